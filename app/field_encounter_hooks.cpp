@@ -4,6 +4,8 @@
 #include "app/field_encounter_hooks.h"
 
 #include "battle/core/battle_system.h"
+#include "field/world/field_area.h"
+#include "field/world/world_navi.h"
 #include "field/event/event_system.h"
 #include "field/event/ring_shot.h"
 #include "field/event/talk_targets.h"
@@ -145,6 +147,9 @@ SymbolEncounterHooks MakeSymbolHooks() {
     return true;
   };
   h.startBattle = [] { BTL::StartBattle(); };
+  h.playerAreaKind = field::world::GetPlayerFieldAreaKind;
+  h.openWorldNavi = field::world::OpenWorldNavi;
+  h.closeWorldNavi = field::world::CloseWorldNavi;
   h.forEach = [](int32_t kind, int32_t id, void (*fn)(uint64_t, void*), void* user) {
     if (kind == kSymbolGadget) {
       EffectIterator it;

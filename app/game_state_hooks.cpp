@@ -13,6 +13,8 @@
 #include "field/event/event_waits.h"
 #include "field/skit/skit_list.h"
 #include "field/map/field_system.h"
+#include "field/world/field_mode.h"
+#include "field/world/world_explore.h"
 #include "game/save/flow/save_flow.h"
 #include "game/online/content/dlc.h"
 #include "game/state/event_map.h"
@@ -86,7 +88,7 @@ void InstallStatusHooks() {
   h.titleCount = [] { return GetFameData() ? GetFameData()->GetCount() : 0; };
   h.titleId = [](int32_t row) { return GetFameData() ? int32_t(GetFameData()->GetId(row)) : 0; };
   h.specialWeapons = IsSpecialWeaponFlag;
-  h.startCamp = StartCamp;
+  h.startCamp = field::world::StartCamp;
   h.startBottle = [](int32_t type) { StartBottle(type); };
   h.isBottleActive = IsBottleActive;
   h.addMiniGameValue = AddMiniGameValue;
@@ -192,8 +194,8 @@ void InstallGameStateHooks() {
   game::save::SetSaveInfoSources(saveInfo);
   game::state::EventMapHooks eventMap;
   eventMap.currentRoom = [] { return int32_t(base::LoadU32LE(ScenarioWorkArea() + 96)); };
-  eventMap.getFieldInfo = GetFieldInfoEntry;
-  eventMap.setFieldInfo = SetFieldInfoEntry;
+  eventMap.getFieldInfo = field::world::GetFieldInfoEntry;
+  eventMap.setFieldInfo = field::world::SetFieldInfoEntry;
   eventMap.focusMapName = [] { return MapGetName(0); };
   eventMap.japanese = [] { return GetStringDic() && GetStringDic()->GetTextLanguage() == 0; };
   game::state::SetEventMapHooks(eventMap);

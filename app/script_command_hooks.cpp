@@ -12,6 +12,8 @@
 #include "field/map/field_waits.h"
 #include "field/map/script_context.h"
 #include "field/npc/npc_system.h"
+#include "field/world/field_area.h"
+#include "field/world/field_vehicles.h"
 #include "field/object/field_objects.h"
 #include "game/online/achievements.h"
 #include "game/online/game_flags.h"
@@ -70,11 +72,11 @@ void InstallGameCommandHooks() {
   h.isFieldCharaPackLoading = IsFieldCharaPackLoading;
   h.setWeatherId = SetWeatherId;
   h.getWeatherId = GetWeatherId;
-  h.setFieldAreaLocked = SetFieldAreaLocked;
-  h.isFieldAreaLocked = IsFieldAreaLocked;
-  h.setVehicleState = SetVehicleState;
-  h.getVehicleState = GetVehicleState;
-  h.getVehicleParam = GetVehicleParam;
+  h.setFieldAreaLocked = field::world::SetAreaWeatherRandom;
+  h.isFieldAreaLocked = field::world::IsAreaWeatherRandom;
+  h.setVehicleState = field::world::SetVehicleState;
+  h.getVehicleState = field::world::GetVehicleState;
+  h.getVehicleParam = field::world::GetVehicleDistance;
   h.setMapLoaderMode = SetMapLoaderMode;
   h.isCameraShaking = [] { return IsCameraShaking(gCurrentFieldCamera); };
   h.cameraShakeTime = [] { return CameraGetShake(gCurrentFieldCamera); };

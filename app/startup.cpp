@@ -21,6 +21,7 @@
 #include "app/run_script_aid.h"
 #include "app/skit_aid.h"
 #include "app/game_state_hooks.h"
+#include "app/world_map_hooks.h"
 #include "app/memory_card_option.h"
 #include "app/open_scene_option.h"
 #include "app/save_image_option.h"
@@ -115,6 +116,9 @@
 #include "field/object/map_gadgets.h"
 #include "field/object/model_kinds.h"
 #include "field/map/gadget_data.h"
+#include "field/world/field_mode.h"
+#include "field/world/field_vehicles.h"
+#include "field/world/world_navi.h"
 #include "game/online/boards/leaderboards.h"
 #include "game/online/content/dlc.h"
 #include "game/save/flow/save_flow.h"
@@ -279,7 +283,7 @@ const StartupStep kGameDataInitSteps[] = {
     {"InitAchievementFlags", InitAchievementFlags},
     {"StartCameraTask", StartCameraTask},
     {"FieldMapSystemInit", FieldMapSystemInit},
-    {"FieldModeInit", FieldModeInit},
+    {"FieldModeInit", field::world::FieldModeInit},
     {"InitCharaDataTables", InitCharaDataTables},
     {"InitMotionSystem", InitMotionSystem},
     {"InitCharaSystem", InitCharaSystem},
@@ -287,7 +291,7 @@ const StartupStep kGameDataInitSteps[] = {
     {"EffectSystemStart", EffectSystemStart},
     {"EffectSystemInit", EffectSystemInit},
     {"LoadItemData", LoadItemData},
-    {"LoadWorldNavi", LoadWorldNavi},
+    {"LoadWorldNavi", field::world::LoadWorldNavi},
     {"BTL::InitBattleSystem", BTL::InitBattleSystem},
     {"BTL::LoadBtlSystemBgData", BTL::LoadBtlSystemBgData},
     {"BTL::LoadBtl2DResidentData", BTL::LoadBtl2DResidentData},
@@ -353,7 +357,7 @@ const ShutdownStep kShutdownSteps[] = {
     {"SoundTheaterTerm", SoundTheaterTerm, "SoundTheaterInit"},
     {"TermPartyModelSystem", TermPartyModelSystem, "InitPartyModelSystem"},
     {"TermAttachmentSystem", TermAttachmentSystem, "InitAttachmentSystem"},
-    {"ReleaseWorldNavi", ReleaseWorldNavi, "LoadWorldNavi"},
+    {"ReleaseWorldNavi", field::world::ReleaseWorldNavi, "LoadWorldNavi"},
     {"TermStringTables", TermStringTables, "InitStringTables"},
     {"MenuModeTerm2", MenuModeTerm2, "MenuModeInit2"},
     {"MenuModeTerm", MenuModeTerm, "MenuModeInit"},
@@ -686,7 +690,8 @@ void InstallCharaHooks() {
     return QueryMapGroundHit(map, p.x, p.y, p.z, step, height);
   };
   h.setGroundQueryFailed = SetGroundQueryFailed;
-  h.playerVehicleSpeed = GetPlayerVehicleSpeed;
+  h.playerVehicleSpeed = field::world::GetPlayerVehicleSpeed;
+  h.riddenVehicle = field::world::GetRiddenVehicle;
   h.isFieldCharaPackLoading = IsFieldCharaPackLoading;
   h.mapShapeWorld = MapGetEnvironment;
   h.mapOwnsGround = [](MapHandle map) { return MapGetGroundWorld(map) != nullptr; };
@@ -1020,6 +1025,7 @@ void InstallServiceHooks() {
   SetMenuBackgroundHooks(MenuBackgroundHooks{UpdateDrawEnvironment});
   SetItemInfoPanelHooks(ItemInfoPanelHooks{MakeFieldItemPanel, DrawFieldItemPanel, DestroyFieldItemPanel});
   InstallFieldEncounterHooks();
+  InstallWorldMapHooks();
 }
 
 namespace {
@@ -1237,6 +1243,7 @@ std::vector<std::string> MissingServiceHooks() {
   need(pad.partyPanelRect && pad.highlightPanel && pad.menuChoice && pad.menuPage && pad.orderOption,
        "battle units: the pad's battle menu");
   AppendMissingGameStateHooks(&missing);
+  AppendMissingWorldMapHooks(&missing);
   need(GetNpcTalkQueries().testGameFlagBit, "NPC talk: testGameFlagBit");
   need(GetMapGadgetHooks().spawn && GetMapGadgetHooks().release, "maps: gadget placements");
   return missing;

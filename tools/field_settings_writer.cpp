@@ -71,11 +71,38 @@ Bytes WriteFieldSettings(const FieldSettings& s) {
     base::StoreF32LE(r + 4, s.vehicles[i][1]);
     base::StoreF32LE(r + 8, s.vehicles[i][2]);
     base::StoreF32LE(r + 20, s.vehicles[i][3]);
+    if (i < s.vehicleSteering.size()) {
+      base::StoreF32LE(r + 12, s.vehicleSteering[i][0]);
+      base::StoreF32LE(r + 16, s.vehicleSteering[i][1]);
+      base::StoreF32LE(r + 24, s.vehicleSteering[i][2]);
+      base::StoreF32LE(r + 28, s.vehicleSteering[i][3]);
+    }
   }
   at = section(120, s.routePoints.size(), 12);
   for (size_t i = 0; i < s.routePoints.size(); ++i)
     for (size_t k = 0; k < 3; ++k) base::StoreF32LE(&out[at + i * 12 + k * 4], s.routePoints[i][k]);
   return out;
+}
+
+FieldSettings SmallWorldSettings() {
+  FieldSettings s;
+  s.worldWidth = 8000.0f;
+  s.worldDepth = 6000.0f;
+  s.blockWidth = s.blockDepth = 1000.0f;
+  // pitch limit, pitch sum limit, pitch rate, turn rate, follow, height
+  // offset, height factor
+  s.cameras = {{{45, 60, 90, 120, 0.5f, 10, 0.5f}},
+               {{30, 50, 80, 100, 0.25f, 20, 0.25f}},
+               {{30, 50, 80, 100, 0.25f, 20, 0.25f}}};
+  s.spawns = {{3, 600, 100, 300, 90, 5, 800}};
+  s.areaKinds = {{0, 0}};
+  s.progress = {FieldSettingsProgress{}};
+  s.routes = {{0, 4, 0, 100.0f}, {4, 3, 0, 100.0f}};
+  s.routePoints = {{{0, 0, 0}},    {{1000, 0, 0}},  {{1000, 0, 1000}}, {{0, 0, 1000}},
+                   {{-500, 0, 0}}, {{-1000, 0, 0}}, {{-1000, 0, -500}}};
+  s.vehicles = {{{300, 200, 2000, 150}}, {{400, 300, 1500, 0}}};
+  s.vehicleSteering = {{{1000, 0.25f, 1, 2}}, {{800, 0.2f, 1, 2}}};
+  return s;
 }
 
 }  // namespace tools

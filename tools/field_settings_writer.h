@@ -40,9 +40,18 @@ struct FieldSettings {
   std::vector<FieldSettingsProgress> progress;
   std::vector<FieldSettingsRoute> routes;
   std::vector<std::array<float, 4>> vehicles;
+  // Each vehicle's drive, damping and two shake values (+12, +16, +24, +28);
+  // zero for a vehicle without a row here.
+  std::vector<std::array<float, 4>> vehicleSteering;
   std::vector<std::array<float, 3>> routePoints;
 };
 
 Bytes WriteFieldSettings(const FieldSettings& settings);
+
+// A small world of the world map's tests and fuzz targets: 8000 x 6000 in
+// blocks of 1000 (8 x 6 blocks), one camera record for the party on foot
+// and one for each vehicle, one spawn record, area kind 0 using it, two
+// routes (four and three points) and two vehicles.
+FieldSettings SmallWorldSettings();
 
 }  // namespace tools

@@ -15,6 +15,7 @@
 #include "field/event/party_models.h"
 #include "field/event/person_part_commands.h"
 #include "field/event/talk_targets.h"
+#include "field/map/world_map_hooks.h"
 #include "field/map/environment_slots.h"
 #include "field/map/field_system.h"
 #include "field/map/scenario.h"
@@ -130,7 +131,11 @@ ModelKind ReadModel(ScriptCall* call, int k, int32_t* member, int32_t* variant, 
 
 void ApplyModel(const CharaHandle* h, ModelKind kind, int32_t member, int32_t variant, const char* name) {
   if (kind == ModelKind::kParty) SetModelPC(h, member, variant);
-  if (kind == ModelKind::kName) SetCharaModel(h, name, false);
+  // On the world map a model not registered yet is asked of the symbol
+  // model cache.
+  if (kind == ModelKind::kName && !SetCharaModel(h, name, false) && GetSystemFlag(kFlagWorldMap) &&
+      GetWorldMapHooks().requestSymbolModel)
+    GetWorldMapHooks().requestSymbolModel(name);
 }
 
 uint64_t SetPerson(ScriptCall* call) {

@@ -100,8 +100,9 @@ std::optional<FieldVehicleSettings> FieldDataView::GetVehicleSettings(int32_t i)
   const auto pos = Record(kVehicleOffset, kVehicleCount, i, kRecordSize);
   if (!pos) return std::nullopt;
   const uint8_t* r = buffer_ + *pos;
-  return FieldVehicleSettings{base::LoadF32LE(r), base::LoadF32LE(r + 4), base::LoadF32LE(r + 8),
-                              base::LoadF32LE(r + 20)};
+  return FieldVehicleSettings{base::LoadF32LE(r),      base::LoadF32LE(r + 4),  base::LoadF32LE(r + 8),
+                              base::LoadF32LE(r + 20), base::LoadF32LE(r + 12), base::LoadF32LE(r + 16),
+                              base::LoadF32LE(r + 24), base::LoadF32LE(r + 28)};
 }
 
 std::optional<FieldRoutePoint> FieldDataView::GetRoutePoint(int32_t i) const {

@@ -76,6 +76,12 @@ struct FieldVehicleSettings {
   float collisionRadius = 0.0f;
   float topSpeed = 0.0f;
   float restHeight = 0.0f;
+  // The steering's drive (+12) and damping (+16) and the two camera shake
+  // values of the ride (+24, +28).
+  float drive = 0.0f;
+  float damping = 0.0f;
+  float shakeA = 0.0f;
+  float shakeB = 0.0f;
 };
 
 struct FieldRoutePoint {

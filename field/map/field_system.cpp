@@ -28,25 +28,7 @@
 
 namespace {
 std::atomic<int> gCameraHistoryResets{0};
-
-// Field blocks saved as plain bytes until their owners come.
-uint8_t gFieldCamera[256];
-uint8_t gFieldArea[2048];
-uint8_t gFieldGadget[512];
-uint8_t gFieldCar[256];
-uint8_t gFieldSave[1244];
-// The floor visit flags inside "FIELD_SAVE", saved with it.
-constexpr size_t kFloorVisitOffset = 1180;
-constexpr int32_t kFloorVisits = 61;
-
 }  // namespace
-
-namespace {
-int32_t gCampPercent = 0;
-}  // namespace
-
-void StartCamp(int32_t percent) { gCampPercent = percent; }
-int32_t GetLastCampPercent() { return gCampPercent; }
 
 float gSceneClearColor[3] = {0.0f, 0.0f, 0.0f};
 double gWorldMapDrawValues[3] = {0.0, 0.0, 0.0};
@@ -57,52 +39,14 @@ const MapWindEntry* CurrentMapWindEntry() { return nullptr; }
 void StartCameraTask() {
   StartCameraPoolTask();
   RegisterCameraCommands();
-  game::save::RegisterPlainBlock("FieldCamera", gFieldCamera, sizeof gFieldCamera, 128);
 }
 void FieldMapSystemInit() {
-  game::save::RegisterPlainBlock("FieldArea", gFieldArea, sizeof gFieldArea, 128);
   FieldMapPoolInit();
   ResetEnvironmentSlots();
   MapLoaderInit();
   StartScopeTask();
   RegisterScopeCommands();
   if (base::Status presets = LoadEventMapDefs(); !presets) DebugPrintf("%s\n", presets.error().ToString().c_str());
-}
-// The camp's save work is the world map's; until it comes the block keeps
-// nothing.
-bool CampSaveCallback(int32_t op, const SaveBlockEntry* entry, void* data, uint32_t size, uint64_t user) {
-  (void)op;
-  (void)entry;
-  (void)data;
-  (void)size;
-  (void)user;
-  return true;
-}
-
-void RegisterCampSaveBlock() { RegisterSaveBlock("Camp", CampSaveCallback, 256, 128, 0); }
-
-namespace {
-// The field data file, kept for the rest of the run; the view reads it in place.
-void* gFieldSettings = nullptr;
-}  // namespace
-
-void FieldModeInit() {
-  SetDriftIceVariant(0);
-  game::save::RegisterPlainBlock("FieldGadget", gFieldGadget, sizeof gFieldGadget, 123);
-  game::save::RegisterPlainBlock("FieldCar", gFieldCar, sizeof gFieldCar, 128);
-  RegisterCampSaveBlock();
-  GetFieldDataView().Unbind();
-  if (gFieldSettings) MemFree(gFieldSettings);
-  gFieldSettings = nullptr;
-  uint32_t size = 0;
-  auto file = LoadFileWithReason("map/fieldsettings.dat", &size, false, false);
-  if (!file) {
-    DebugPrintf("map/fieldsettings.dat: %s\n", file.error().ToString().c_str());
-    return;
-  }
-  gFieldSettings = *file;
-  if (!GetFieldDataView().Bind(gFieldSettings, size))
-    DebugPrintf("map/fieldsettings.dat: not a field data file (magic \"KZ5FLDD\" or header missing)\n");
 }
 void FieldGameInit() {
   ScenarioLayerInit();
@@ -119,30 +63,18 @@ void EncounterInit() {
   SymbolEncounterInit();
   RegisterSymbolEncounterCommands();
 }
-void LoadWorldNavi() { game::save::RegisterPlainBlock("FIELD_SAVE", gFieldSave, sizeof gFieldSave, 128); }
-void ReleaseWorldNavi() {}
 void FieldScenarioShutdown() {
   ScenarioLayerShutdown();
   MapCacheShutdown();
-}
-
-int32_t GetFieldInfoEntry(int32_t room) {
-  return room >= 0 && room < kFloorVisits ? gFieldSave[kFloorVisitOffset + size_t(room)] : 0;
-}
-void SetFieldInfoEntry(int32_t room, int32_t value) {
-  if (room >= 0 && room < kFloorVisits) gFieldSave[kFloorVisitOffset + size_t(room)] = uint8_t(value);
 }
 
 void ResetCameraHistory() { gCameraHistoryResets.fetch_add(1); }
 int GetCameraHistoryResets() { return gCameraHistoryResets.load(); }
 
 void SetGroundQueryFailed() {}
-bool GetPlayerVehicleSpeed(float*) { return false; }
 
 namespace {
 int32_t gWeatherId = 0;
-bool gFieldAreaLocked = false;
-int32_t gVehicleStates[2] = {};
 bool gMapLoaderMode = false;
 int32_t gWaterPerson = 0;
 float gWaterOffset = 0.0f;
@@ -150,13 +82,6 @@ float gWaterOffset = 0.0f;
 
 void SetWeatherId(int32_t id) { gWeatherId = id; }
 int32_t GetWeatherId() { return gWeatherId; }
-void SetFieldAreaLocked(bool locked) { gFieldAreaLocked = locked; }
-bool IsFieldAreaLocked() { return gFieldAreaLocked; }
-void SetVehicleState(int32_t vehicle, int32_t value) {
-  if (vehicle == 0 || vehicle == 1) gVehicleStates[vehicle] = value;
-}
-int32_t GetVehicleState(int32_t vehicle) { return (vehicle == 0 || vehicle == 1) ? gVehicleStates[vehicle] : 0; }
-float GetVehicleParam(int32_t) { return 0.0f; }
 void SetMapLoaderMode(bool on) { gMapLoaderMode = on; }
 bool GetMapLoaderMode() { return gMapLoaderMode; }
 void SetWaterReference(int32_t person, float offset) {

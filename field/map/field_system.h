@@ -15,23 +15,11 @@
 #include "field/map/map_pool.h"
 #include "field/map/scenario.h"
 
-struct SaveBlockEntry;
-
 void StartCameraTask();
 void FieldMapSystemInit();
-void FieldModeInit();
-// Registers the 256-byte "Camp" save block (ordering value 128) over the
-// camp callback; FieldModeInit calls it.
-void RegisterCampSaveBlock();
-bool CampSaveCallback(int32_t op, const SaveBlockEntry* entry, void* data, uint32_t size, uint64_t user);
 void FieldGameInit();
-void LoadWorldNavi();
-void ReleaseWorldNavi();
 void EncounterInit();
 void FieldScenarioShutdown();
-// The field information table (visited rooms of the event map, 64 entries).
-int32_t GetFieldInfoEntry(int32_t room);
-void SetFieldInfoEntry(int32_t room, int32_t value);
 
 // The scenario work area (4096 bytes, saved inside the "Scenario" block) and
 // its first word, the story progress value.
@@ -44,26 +32,16 @@ uint8_t GetScenarioFlagByte(int32_t index);
 // Flag byte 342, bit 4: the special weapons are unlocked.
 bool IsSpecialWeaponFlag();
 
-// Camps as item use starts them: a camp restoring `percent` (25, 50, 75 or
-// 100). The field runs them when it comes. Bottles: encounter_barrier.h.
-void StartCamp(int32_t percent);
-int32_t GetLastCampPercent();
 // Forgets the previous frame's camera view (a camera cut).
 void ResetCameraHistory();
 int GetCameraHistoryResets();
 
-// Field settings that scripts set and read: the weather id, the field area
-// lock, two vehicles' states and parameters, the map loader's mode, whether
-// a field character pack loads, the field camera's shake, and the water
-// reference person and height offset that water heights include. Until the
-// field comes the values are only kept; no pack loads and no camera shakes.
+// Field settings that scripts set and read: the weather id, the map
+// loader's mode, and the water reference person and height offset that
+// water heights include. (Field areas, vehicles, the rest and the world
+// navigation are the world map's, field/world.)
 void SetWeatherId(int32_t id);
 int32_t GetWeatherId();
-void SetFieldAreaLocked(bool locked);
-bool IsFieldAreaLocked();
-void SetVehicleState(int32_t vehicle, int32_t value);
-int32_t GetVehicleState(int32_t vehicle);
-float GetVehicleParam(int32_t vehicle);
 void SetMapLoaderMode(bool on);
 bool GetMapLoaderMode();
 void SetWaterReference(int32_t person, float offset);
@@ -110,11 +88,8 @@ struct MapWindEntry {
 // The current map's wind entry; null while no map with wind is loaded.
 const MapWindEntry* CurrentMapWindEntry();
 
-// What characters ask of maps: the ground height below a position, the
-// ground-query failure marker, and the speed of the vehicle the player
-// rides. No map has ground yet and no vehicle is ridden.
+// What characters ask of maps: the ground-query failure marker.
 void SetGroundQueryFailed();
-bool GetPlayerVehicleSpeed(float* speed);
 
 // The frame's environment records as the draw environment hands them to the
 // renderer each frame: the sky's main record, colour keys, gradient

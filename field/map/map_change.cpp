@@ -24,6 +24,7 @@
 #include "field/map/script_context.h"
 #include "field/map/world_blocks.h"
 #include "field/map/water_data.h"
+#include "field/map/world_map_hooks.h"
 #include "script/command_table.h"
 #include "script/commands/command_access.h"
 #include "ui/window/window_manager.h"
@@ -83,6 +84,21 @@ bool ChangeMap(const char* name, float x, float y, float z, float heading) {
       way = 1;
     else if (std::strstr(name, "ocean") != nullptr)
       way = 2;
+    const WorldMapHooks& world = GetWorldMapHooks();
+    if (way != 0) {
+      Vec3 place{0, 0, 0};
+      float stored = heading;
+      const int32_t vehicle = way - 1;
+      if (world.selectVehicle && world.selectVehicle(vehicle, &place, &stored)) {
+        if (int32_t(x) == 0 && int32_t(y) == 0 && int32_t(z) == 0) {
+          x = place.x, y = place.y, z = place.z;
+        } else if (world.setVehiclePosition) {
+          world.setVehiclePosition(vehicle, Vec3{x, y, z}, heading);
+        }
+      }
+    } else if (world.resetFieldGadgets) {
+      world.resetFieldGadgets();
+    }
     base::StoreU16LE(ScenarioGlobalArea() + 1160, way);
     std::snprintf(target, sizeof target, "field");
   } else {
@@ -149,6 +165,8 @@ void MapChangeStep() {
       ReleaseFieldCharacters();
       ResetSymbolEncounterParams();
       ResetCameraHistory();
+      if (GetWorldMapHooks().stopCamp) GetWorldMapHooks().stopCamp();
+      if (GetWorldMapHooks().fieldModeEnd) GetWorldMapHooks().fieldModeEnd();
       ClearWaterReference();
       ReleaseFieldCharaPack(0, gChange.row.pack, false);
       EmptyFieldCharaPack(1);
@@ -169,6 +187,7 @@ void MapChangeStep() {
       gChange.step = 4;
       return;
     case 4:
+      if (gChange.row.area >= 0 && GetWorldMapHooks().setFieldArea) GetWorldMapHooks().setFieldArea(gChange.row.area);
       for (int32_t s = 0; s < kMapCacheSlots; ++s) {
         if (!MapCacheSlotHasFile(s)) continue;
         char name[kMapNameSize];
@@ -216,6 +235,9 @@ void MapChangeStep() {
       }
       for (int32_t& c : ScenarioCounters) c = 0;
       if (hooks.setEventSkippable) hooks.setEventSkippable(true);
+      if (GetWorldMapHooks().clearFieldAreaName) GetWorldMapHooks().clearFieldAreaName();
+      if (GetSystemFlag(kFlagWorldMap) && GetWorldMapHooks().fieldModeStart) GetWorldMapHooks().fieldModeStart();
+      ClearPcModelRefresh();
       CreateFieldPlayer(Vec3{gMapChangeRequest.x, gMapChangeRequest.y, gMapChangeRequest.z}, gMapChangeRequest.heading);
       // The field camera of the new map, its fog, and its cameras settled.
       SelectFieldCamera();

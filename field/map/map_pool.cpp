@@ -20,6 +20,7 @@
 #include "field/map/field_flow_hooks.h"
 #include "field/map/scenario.h"
 #include "field/map/weather.h"
+#include "field/map/world_map_hooks.h"
 #include "gfx/model/collision/shape.h"
 #include "gfx/model/collision/shape_world.h"
 #include "gfx/model/handle_pool.h"
@@ -493,6 +494,8 @@ void MapSetShown(uint64_t map, bool on) {
   }
   m->shown = on;
   if (on) MapApplyEnvironment(map, GetWeatherName(), GetSkyVariant(), 0.0f);
+  if (on && GetSystemFlag(kFlagWorldMap) && GetWorldMapHooks().eraseStaleFieldGadgets)
+    GetWorldMapHooks().eraseStaleFieldGadgets();
 }
 
 bool MapIsShown(uint64_t map) {

@@ -31,6 +31,8 @@ class SkyDataView {
   const uint8_t* Image() const { return image_; }
 
   const uint8_t* GetHeader() const { return image_ ? image_ + kSkyMainAt : nullptr; }
+  // The main record for writing (the world map's camera sets its second value).
+  uint8_t* GetMutableHeader() { return image_ ? image_ + kSkyMainAt : nullptr; }
   // Entries by position; null outside 0..count-1.
   const uint8_t* GetColorKey(int32_t i) const;
   const uint8_t* GetGradient(int32_t i) const;

@@ -8,6 +8,7 @@
 #include "field/event/event_system.h"
 #include "field/map/field_system.h"
 #include "field/map/scenario.h"
+#include "field/world/field_vehicles.h"
 #include "game/online/game_flags.h"
 #include "game/state/config_data.h"
 #include "game/state/game_data.h"
@@ -30,7 +31,7 @@ class LiveChatWorld final : public ChatWorld {
       case ChatFact::GameFlag: return a >= 0 && a < 4096 ? (ScenarioFlags()[a >> 3] >> (a & 7)) & 1 : 0;
       case ChatFact::SceneKind: return g.GetSceneKind();
       case ChatFact::PartyMask: return g.GetPartyMask();
-      case ChatFact::VehicleState: return GetVehicleState(a);
+      case ChatFact::VehicleState: return field::world::GetVehicleState(a);
       case ChatFact::Money: return g.GetDolm();
       case ChatFact::PlayTime: return g.GetPlayTime();
       case ChatFact::MaxHits: return g.GetMaxHits();
@@ -93,7 +94,7 @@ class LiveChatWorld final : public ChatWorld {
     out[2] = at.z;
     return true;
   }
-  float VehicleParam(int32_t vehicle) override { return GetVehicleParam(vehicle); }
+  float VehicleParam(int32_t vehicle) override { return field::world::GetVehicleDistance(vehicle); }
   const char* MapName() override { return MapGetName(0); }
   const char* WeatherName() override {
     static const char* const kNames[8] = {"default", "cloud", "mist", "night", "rain", "snow", "storm", "sunset"};

@@ -587,6 +587,53 @@ void CameraSetView(uint64_t camera, const Vec3& eye, const Vec3& look, float fov
   Evaluate(c, -1.0f);
 }
 
+void CameraSetEyeSetting(uint64_t camera, const Vec3& point) {
+  CameraRecord* c = Find(camera);
+  if (c == nullptr) return;
+  Guard g(c);
+  Put(c->placement == 1 ? c->settings.eye : c->eyeOffset, point);
+}
+Vec3 CameraGetEyeSetting(uint64_t camera) {
+  CameraRecord* c = Find(camera);
+  if (c == nullptr) return Vec3{0, 0, 0};
+  Guard g(c);
+  return V(c->placement == 1 ? c->settings.eye : c->eyeOffset);
+}
+void CameraSetLookSetting(uint64_t camera, const Vec3& point) {
+  CameraRecord* c = Find(camera);
+  if (c == nullptr) return;
+  Guard g(c);
+  if (c->followed == nullptr) {
+    Put(c->settings.look, point);
+    return;
+  }
+  const float change[3] = {point.x - c->followOffset[0], point.y - c->followOffset[1], point.z - c->followOffset[2]};
+  if (c->placement == 2) {
+    c->settings.look[1] += change[1];
+  } else {
+    for (int i = 0; i < 3; ++i) c->settings.look[i] += change[i];
+  }
+  Put(c->followOffset, point);
+}
+Vec3 CameraGetLookSetting(uint64_t camera) {
+  CameraRecord* c = Find(camera);
+  if (c == nullptr) return Vec3{0, 0, 0};
+  Guard g(c);
+  return V(c->followed != nullptr ? c->followOffset : c->settings.look);
+}
+void CameraSetFov(uint64_t camera, float radians) {
+  CameraRecord* c = Find(camera);
+  if (c == nullptr) return;
+  Guard g(c);
+  c->settings.fov = radians;
+}
+float CameraGetFov(uint64_t camera) {
+  CameraRecord* c = Find(camera);
+  if (c == nullptr) return 0.0f;
+  Guard g(c);
+  return c->settings.fov;
+}
+
 void CameraSetUp(uint64_t camera, const Vec3& up) {
   CameraRecord* c = Find(camera);
   if (c == nullptr) return;

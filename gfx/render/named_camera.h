@@ -53,6 +53,17 @@ const char* CameraGetName(uint64_t camera);
 
 // Settings.
 void CameraSetView(uint64_t camera, const Vec3& eye, const Vec3& look, float fovRadians, float nearZ, float farZ);
+// The eye setting: the eye in placement mode 1, the eye offset in the
+// others. The look setting: the follow offset while following (moving the
+// look point by the offset's change, only its height in placement mode 2),
+// else the look point. Both set without settling; a stale handle reads zero.
+void CameraSetEyeSetting(uint64_t camera, const Vec3& point);
+Vec3 CameraGetEyeSetting(uint64_t camera);
+void CameraSetLookSetting(uint64_t camera, const Vec3& point);
+Vec3 CameraGetLookSetting(uint64_t camera);
+// The settings' field of view (radians; 0 for a stale handle).
+void CameraSetFov(uint64_t camera, float radians);
+float CameraGetFov(uint64_t camera);
 // The up direction of the settings (normalised by the view).
 void CameraSetUp(uint64_t camera, const Vec3& up);
 // The roll (radians) turns the up vector about the line of sight.

@@ -6,6 +6,7 @@
 
 #include "field/event/event_system.h"
 #include "field/map/field_system.h"
+#include "field/map/world_map_hooks.h"
 #include "game/save/flow/save_flow.h"
 #include "game/save/save_image.h"
 #include "game/state/config_data.h"
@@ -112,6 +113,8 @@ bool CarryOverFromImage(const uint8_t* image, size_t size) {
     }
   }
   CConfigData::Get()->CarryOver(image, size);
+  // The world map taken over: its explored cells too.
+  if (g.TestGradeBonus(9) && GetWorldMapHooks().carryOverFieldSave) GetWorldMapHooks().carryOverFieldSave(image, size);
   const uint8_t* scenario = nullptr;
   uint32_t length = 0;
   if (FindSaveBlock("Scenario", &scenario, &length, image, size)) {

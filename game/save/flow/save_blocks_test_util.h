@@ -7,6 +7,8 @@
 #include "field/event/event_system.h"
 #include "field/map/field_system.h"
 #include "field/npc/npc_system.h"
+#include "field/world/field_mode.h"
+#include "field/world/world_navi.h"
 #include "field/object/treasure_save.h"
 #include "game/online/game_flags.h"
 #include "game/state/game_data.h"
@@ -22,9 +24,9 @@ inline void RegisterGameSaveBlocks() {
   InitAchievementFlags();
   StartCameraTask();
   FieldMapSystemInit();
-  FieldModeInit();
+  field::world::FieldModeInit();
   RegisterScenarioSaveBlock();
-  LoadWorldNavi();
+  field::world::LoadWorldNavi();
   AiObjectPoolInit();
   EncounterInit();
   TreasureInit();

@@ -1,0 +1,174 @@
+// The vehicles: the ship placed and removed by the view's distance, the
+// call refused above speed 100, the ride tasks after 2 and 14 runs, no
+// lock while the vehicle still turns, the travel sound's volume, a ride-off
+// without a get-off point giving control back, and "FieldCar".
+#include "field/world/field_vehicles.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/sysflag.h"
+#include "field/map/scope.h"
+#include "field/world/world_flags.h"
+#include "field/world/world_test_util.h"
+#include "game/save/save_image.h"
+#include "gfx/model/chara_object.h"
+#include "gfx/render/named_camera.h"
+#include "input/bindings/action_table.h"
+
+namespace {
+
+using namespace field::world;
+using world_test::TestHands;
+
+class Vehicles : public world_test::World {
+ protected:
+  void SetUp() override {
+    World::SetUp();
+    StartScopeTask();
+    CameraPoolInit();
+    ASSERT_TRUE(AcquireCamera(&camera_, "FieldCamera"));
+    gCurrentFieldCamera = camera_;
+    FieldVehiclesInit();
+    SetSystemFlag(kFlagGameRunning, 1);
+    SetSystemFlag(kFlagWorldMap, 1);
+  }
+  void TearDown() override {
+    FieldVehiclesEnd();
+    gCurrentFieldCamera = 0;
+    ReleaseCamera(&camera_);
+    World::TearDown();
+  }
+  void LookAt(const Vec3& at) { CameraSetView(camera_, Vec3{at.x, at.y + 500, at.z - 500}, at, 0.7f, 10, 100000); }
+  uint64_t camera_ = 0;
+};
+
+TEST_F(Vehicles, TheShipIsPlacedInsideFortyThousandAndRemovedBeyondFortyFiveThousand) {
+  EXPECT_EQ(ShipPlacement(39999.0f, false), 1);
+  EXPECT_EQ(ShipPlacement(40000.0f, false), 0);
+  EXPECT_EQ(ShipPlacement(45000.0f, true), 0);
+  EXPECT_EQ(ShipPlacement(45000.5f, true), -1);
+  SetVehicleState(1, 1);
+  const Vec3 ship = GetVehiclePosition(1);
+  uint64_t chara = 0;
+  struct Step {
+    float distance;
+    bool placed;
+  };
+  for (const Step s : {Step{40000, false}, Step{39999, true}, Step{44999, true}, Step{45001, false}}) {
+    LookAt(Vec3{ship.x + s.distance, ship.y, ship.z});
+    FieldCarStep();
+    ASSERT_TRUE(GetVehicleChara(1, &chara));
+    EXPECT_EQ(chara != 0 && IsCharaValid(&chara), s.placed) << s.distance;
+  }
+  // Vehicle 0 available keeps the ship away.
+  SetVehicleState(0, 1);
+  LookAt(ship);
+  FieldCarStep();
+  GetVehicleChara(1, &chara);
+  EXPECT_EQ(chara, 0u);
+}
+
+TEST_F(Vehicles, CallingVehicle0IsRefusedAboveSpeed100) {
+  SetVehicleState(0, 1);
+  SetVehiclePadSource([] { return true; });
+  const uint64_t me = Chara(Vec3{0, 0, 0}, 0, true);
+  GetCharaObject(&me)->groundHit[1] = 1;  // on callable ground
+  TestHands().pressed = {ACTION_Call_Oska};
+  for (const float speed : {150.0f, 100.0f, 99.0f}) {
+    GetCharaObject(&me)->velocity = Vec3{speed, 0, 0};
+    FieldCarStep();
+    // A call stops the party before it asks the scenario (none runs here).
+    EXPECT_EQ(GetCharaObject(&me)->velocity.x == 0.0f, speed < 100.0f) << speed;
+  }
+  EXPECT_EQ(GetControlLockCount(), 0);  // no main script: the call stops there
+  SetVehiclePadSource(nullptr);
+}
+
+TEST_F(Vehicles, TheRideTasksRunAfterTwoAndFourteenRunsAndNoLockWhileTurning) {
+  Chara(Vec3{0, 0, 0}, 0, true);
+  SetPlayerCharaHandle(FocusCharaHandle);
+  RequestRide(0, true, false);
+  EXPECT_EQ(GetControlLockCount(), 1);
+  EXPECT_TRUE(IsRideChangeRunning());
+  EXPECT_EQ(GetRiddenVehicle(), 0);
+  auto runsUntilDone = [] {
+    int runs = 0;
+    while (IsRideChangeRunning() && runs < 100) {
+      TaskRunQueue(1);
+      ++runs;
+    }
+    return runs;
+  };
+  const int boarding = runsUntilDone();
+  EXPECT_GT(boarding, 2);
+  EXPECT_LE(boarding, 4);
+  EXPECT_EQ(GetControlLockCount(), 0);
+  EXPECT_TRUE(GetSystemFlag(kFlagRiding));
+  uint64_t v0 = 0;
+  GetVehicleChara(0, &v0);
+  EXPECT_EQ(FocusCharaHandle, v0);
+  ASSERT_NE(GetCharaObject(&v0), nullptr);
+  // Leaving while the vehicle still turns: stopped, no task, no lock.
+  GetCharaObject(&v0)->yawTarget = 1.0f;
+  GetCharaObject(&v0)->velocity = Vec3{50, 0, 0};
+  RequestRide(0, false, false);
+  EXPECT_EQ(GetCharaObject(&v0)->velocity.x, 0.0f);
+  EXPECT_EQ(GetControlLockCount(), 0);
+  EXPECT_EQ(GetRideTask(), 0u);
+  // Facing its heading, the leaving task runs after 14 runs.
+  GetCharaObject(&v0)->yawTarget = GetCharaObject(&v0)->yaw;
+  RequestRide(0, false, false);
+  EXPECT_EQ(GetControlLockCount(), 1);
+  EXPECT_EQ(runsUntilDone(), boarding + 12);
+  // No ground here: no get-off point, yet the lock and the change are
+  // released and the party stays on the vehicle.
+  EXPECT_FALSE(IsRideChangeRunning());
+  EXPECT_EQ(GetControlLockCount(), 0);
+  EXPECT_EQ(GetRiddenVehicle(), 0);
+}
+
+TEST_F(Vehicles, BoardingTheRiddenVehicleDoesNothing) {
+  Chara(Vec3{0, 0, 0}, 0, true);
+  SetPlayerCharaHandle(FocusCharaHandle);
+  uint64_t v0 = 0;
+  ASSERT_TRUE(CreateVehicleChara(&v0, 0));
+  FocusCharaHandle = v0;
+  SetSystemFlag(kFlagRiding, 1);
+  RequestRide(0, true, false);
+  EXPECT_EQ(GetControlLockCount(), 0);
+  EXPECT_FALSE(IsRideChangeRunning());
+}
+
+TEST_F(Vehicles, TheTravelSoundRisesWhileMovingAndFalls) {
+  float v = 0.0f;
+  for (int i = 0; i < 40; ++i) v = TravelVolumeStep(v, true);
+  EXPECT_EQ(v, 100.0f);
+  v = TravelVolumeStep(v, false);
+  EXPECT_NEAR(v, 100.0f - 0.8333333f, 1e-4);
+  EXPECT_EQ(TravelVolumeStep(0.5f, false), 0.0f);
+}
+
+TEST_F(Vehicles, TheBlockKeepsStatesAndPlacesAndTheResetKeepsPlaces) {
+  bool found = false;
+  for (int i = 0; i < game::save::RegisteredBlockCount(); ++i)
+    if (std::string(game::save::RegisteredBlock(i)->name) == "FieldCar")
+      found = game::save::RegisteredBlock(i)->size == 256;
+  EXPECT_TRUE(found);
+  SetVehicleState(0, 2);
+  EXPECT_TRUE((ScenarioFlagBits()[235] >> 6) & 1);
+  SetVehiclePosition(1, Vec3{10, 20, 30}, 0.5f);
+  std::vector<uint8_t> image(GetSaveImageSize());
+  ASSERT_TRUE(WriteSaveImage(image.data(), image.size()));
+  FieldCarSaveCallback(0, nullptr, nullptr, 0, 0);
+  EXPECT_EQ(GetVehicleState(0), 0);
+  EXPECT_EQ(GetVehiclePosition(1).x, 10.0f);  // the reset keeps the places
+  SetVehiclePosition(1, Vec3{0, 0, 0}, 0.0f);
+  ASSERT_TRUE(ReadSaveImage(image.data(), image.size()));
+  EXPECT_EQ(GetVehicleState(0), 2);
+  EXPECT_EQ(GetVehiclePosition(1).z, 30.0f);
+  EXPECT_EQ(GetVehicle(1)->heading, 0.5f);
+}
+
+}  // namespace
