@@ -12,6 +12,7 @@
 #include "script/command_table.h"
 #include "script/drema/drema.h"
 #include "script/drema/drema_machine.h"
+#include "script/drema/drema_memory.h"
 #include "script/drema/drema_struct.h"
 #include "tools/drema_writer.h"
 
@@ -37,6 +38,7 @@ class DremaHost : public ::testing::Test {
   void TearDown() override {
     for (int kind = 1; kind < script::drema::kWaitKindCount; ++kind) script::drema::SetWaitPoll(kind, nullptr);
     script::ClearCommands();
+    script::drema::SetLiveEffectCountHook(nullptr);
     script::drema::DremaShutdown();
   }
   // Loads `text`, starts one instance at the default entry and runs one update.
@@ -182,6 +184,61 @@ TEST_F(DremaHost, StructMaps) {
   EXPECT_EQ(DremaMapStruct(&owner, 0, 0, 1, &c), 0u);
   // Outside known memory: no mapping.
   EXPECT_EQ(DremaMapStruct(&owner, reinterpret_cast<uint64_t>(&target), 2, 1, &c), 0u);
+}
+
+// A type-1 mapping has room for 4 records on the side it allocates; the
+// caller's side holds only what it was given. Neither the known-memory test
+// nor a later map call reaches past that: a record past the end of the data
+// area, or past the one native record handed over, is refused.
+TEST_F(DremaHost, StructMapsReachOnlyTheRecordsTheyWereGiven) {
+  using script::drema::IsKnown;
+  using script::drema::KnownBlockEnd;
+  std::vector<uint8_t> img = Build("ret\n.data\n.space 128\n");
+  alignas(16) uint8_t stack[64];
+  DremaContext c{};
+  ASSERT_EQ(DremaBind(&c, img.data(), img.size(), false, 0, stack, sizeof stack, nullptr), 0u);
+  const uint64_t data = reinterpret_cast<uint64_t>(c.dataStart), dataLimit = reinterpret_cast<uint64_t>(c.dataLimit);
+  ASSERT_EQ(dataLimit - data, 128u);
+  int owner = 0;
+  // Script-sourced: one record filling the data area.
+  const uint64_t n0 = DremaMapStruct(&owner, data, 1, 1, &c);
+  ASSERT_NE(n0, 0u);
+  EXPECT_EQ(KnownBlockEnd(&c, dataLimit), 0u);
+  EXPECT_FALSE(IsKnown(&c, dataLimit, 8));
+  EXPECT_TRUE(IsKnown(&c, n0 + 136, 8));  // the native copy's room is its own
+  EXPECT_EQ(DremaMapStruct(&owner, dataLimit, 1, 1, &c), 0u);
+  EXPECT_EQ(DremaMapStruct(&owner, data, 1, 2, &c), 0u);
+  EXPECT_EQ(DremaMapStructRef(&owner, n0 + 136, 1, 1, &c), 0u);  // would write script record 1
+  EXPECT_EQ(DremaMapStruct(&owner, data, 1, 1, &c), n0);
+  // Native-sourced: one native record, a script-side copy with room for 4.
+  alignas(8) uint8_t native[136 + 8] = {};
+  const uint64_t s0 = DremaMapStructRef(&owner, reinterpret_cast<uint64_t>(native), 1, 1, &c);
+  ASSERT_NE(s0, 0u);
+  EXPECT_TRUE(IsKnown(&c, s0 + 128, 8));
+  EXPECT_FALSE(IsKnown(&c, reinterpret_cast<uint64_t>(native) + 136, 8));
+  base::StoreU32LE(reinterpret_cast<uint8_t*>(s0 + 128 + 8), 0xFFFFFFFF);
+  EXPECT_EQ(DremaMapStruct(&owner, s0 + 128, 1, 1, &c), 0u);  // would write native record 1
+  for (int i = 136; i < 144; ++i) EXPECT_EQ(native[i], 0) << i;
+  EXPECT_EQ(DremaMapStruct(&owner, s0, 1, 1, &c), reinterpret_cast<uint64_t>(native));
+  EXPECT_EQ(script::drema::StructMappingCount(), 2u);
+}
+
+// Releasing a program releases every mapping into its data, also one that
+// runs into the data's extra bytes, while effect objects are alive.
+int OneLiveEffect() { return 1; }
+TEST_F(DremaHost, ProgramReleaseTakesMappingsIntoItsExtraBytes) {
+  script::drema::SetLiveEffectCountHook(OneLiveEffect);
+  DremaHandle instance;
+  DremaHandle program = Start(".entry 0 main\nmain: ret\n.data\n.space 16\n.extra 16\n", &instance);
+  const DremaContext* c = &static_cast<DremaInstance*>(instance.record)->context;
+  const uint64_t data = reinterpret_cast<uint64_t>(c->dataStart);
+  ASSERT_EQ(reinterpret_cast<uint64_t>(c->dataLimit) - data, 32u);
+  const void* owner = c->owner;
+  ASSERT_NE(DremaMapStruct(owner, data + 8, 4, 1, c), 0u);  // 20 bytes, 4 past the data end
+  EXPECT_EQ(script::drema::StructMappingCount(), 1u);
+  DremaReleaseProgram(&program);
+  EXPECT_EQ(script::drema::StructMappingCount(), 0u);
+  EXPECT_EQ(script::drema::KnownBlockEnd(nullptr, data + 8), 0u);
 }
 
 uint64_t ReleaseCurrent(ScriptCall*) {

@@ -237,8 +237,10 @@ void DremaReleaseProgram(DremaHandle* handle) {
   const uint64_t code = image + HeaderField(p->image, kHdrCodeOffset);
   DremaReleaseHandles(dataStart, dataEnd + HeaderField(p->image, kHdrExtraSize));
   DremaReleaseHandles(code, code + HeaderField(p->image, kHdrCodeSize));
+  // With the data's extra bytes: no mapping may keep pointing into the freed image.
   DremaReleaseImageStructs(p->image + HeaderField(p->image, kHdrDataStart),
-                           p->image + HeaderField(p->image, kHdrDataEnd), EffectsAlive());
+                           p->image + HeaderField(p->image, kHdrDataEnd) + HeaderField(p->image, kHdrExtraSize),
+                           EffectsAlive());
   DropDecoded(p->image);
   MemFree(p->image);
   (p->prev ? p->prev->next : r.first) = p->next;

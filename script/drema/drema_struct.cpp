@@ -71,9 +71,17 @@ struct Mapping {
   uint8_t* native;
   bool nativeSourced, scriptSourced;
   uint32_t count, capacity;
+  // Records the caller's side (the one this mapping did not allocate) is
+  // known to hold: script records found in known memory, or native records
+  // native code handed over. The allocated side holds `capacity`; the room
+  // beyond `given` on the caller's side is not the mapping's to reach, and
+  // `count` never passes it.
+  uint32_t given = 0;
   std::map<const void*, uint32_t> owners;
   bool dirty = false;
   std::unique_ptr<uint8_t[]> allocated;  // whichever side this mapping made
+  uint32_t ScriptRecords() const { return scriptSourced ? given : capacity; }
+  uint32_t NativeRecords() const { return nativeSourced ? given : capacity; }
   uint64_t ScriptEnd(uint32_t n) const {
     return reinterpret_cast<uint64_t>(script) + uint64_t(n) * Type(type).scriptSize;
   }
@@ -164,8 +172,8 @@ uint64_t StructBlockEnd(uint64_t a) {
   if (list.empty()) return 0;
   for (auto& m : list) {
     const uint64_t s = reinterpret_cast<uint64_t>(m->script), n = reinterpret_cast<uint64_t>(m->native);
-    if (a >= s && a < m->ScriptEnd(m->capacity)) return m->ScriptEnd(m->capacity);
-    if (a >= n && a < m->NativeEnd(m->capacity)) return m->NativeEnd(m->capacity);
+    if (a >= s && a < m->ScriptEnd(m->ScriptRecords())) return m->ScriptEnd(m->ScriptRecords());
+    if (a >= n && a < m->NativeEnd(m->NativeRecords())) return m->NativeEnd(m->NativeRecords());
   }
   return 0;
 }
@@ -183,19 +191,25 @@ uint64_t DremaMapStruct(const void* owner, uint64_t a, uint32_t type, int32_t co
     const uint32_t n = count < 0 ? m->count : uint32_t(count);
     if (a < s || a >= m->ScriptEnd(m->capacity) || uint64_t(n) * t.scriptSize > m->ScriptEnd(m->capacity) - a) continue;
     const uint32_t index = uint32_t((a - s) / t.scriptSize);
+    const uint32_t used = std::max(m->count, index + 1);
+    const uint32_t copy = count < 0 ? used - index : n;
+    // The records the call reads or brings into use must be script memory
+    // the caller knows and, for a native array, records native code gave.
+    const uint32_t end = index + std::max(copy, 1u);
+    if (!IsKnown(c, a, uint64_t(end - index) * t.scriptSize)) return 0;
+    if (m->nativeSourced && end > m->given) return 0;
+    if (m->scriptSourced) m->given = std::max(m->given, end);
     m->dirty = false;
-    if (m->count < index + 1) m->count = index + 1;
-    const uint32_t copy = count < 0 ? m->count - index : n;
-    if (IsKnown(c, a, uint64_t(copy) * t.scriptSize))
-      Convert(reinterpret_cast<const uint8_t*>(a), m->native + size_t(index) * t.nativeSize, type, copy,
-              DremaIsScriptAddress(c, a), true, c);
+    m->count = used;
+    Convert(reinterpret_cast<const uint8_t*>(a), m->native + size_t(index) * t.nativeSize, type, copy,
+            DremaIsScriptAddress(c, a), true, c);
     ++m->owners[owner];
     return reinterpret_cast<uint64_t>(m->native) + uint64_t(index) * t.nativeSize;
   }
   if (count < 0 || !IsKnown(c, a, uint64_t(count) * t.scriptSize)) return 0;
   auto m = std::make_unique<Mapping>();
   m->type = type;
-  m->count = uint32_t(count);
+  m->count = m->given = uint32_t(count);
   m->capacity = (type == 1 && count < 4) ? 4 : std::max(uint32_t(count), 1u);
   m->allocated.reset(new uint8_t[size_t(m->capacity) * t.nativeSize]());
   m->native = m->allocated.get();
@@ -221,9 +235,17 @@ uint64_t DremaMapStructRef(const void* owner, uint64_t a, uint32_t type, int32_t
     if (a < n0 || a >= m->NativeEnd(m->capacity) || uint64_t(n) * t.nativeSize > m->NativeEnd(m->capacity) - a)
       continue;
     const uint32_t index = uint32_t((a - n0) / t.nativeSize);
+    const uint32_t used = std::max(m->count, index + 1);
+    const uint32_t copy = count < 0 ? used - index : n;
+    // Native code vouches for the records it hands over; the script records
+    // written must be memory the caller knows.
+    const uint32_t end = index + std::max(copy, 1u);
+    if (m->nativeSourced) m->given = std::max(m->given, index + copy);
+    if (m->nativeSourced && end > m->given) return 0;
+    if (m->scriptSourced && !IsKnown(c, m->ScriptEnd(index), uint64_t(end - index) * t.scriptSize)) return 0;
+    if (m->scriptSourced) m->given = std::max(m->given, end);
     m->dirty = false;
-    if (m->count < index + 1) m->count = index + 1;
-    const uint32_t copy = count < 0 ? m->count - index : n;
+    m->count = used;
     Convert(m->script + size_t(index) * t.scriptSize, reinterpret_cast<uint8_t*>(a), type, copy,
             DremaIsScriptAddress(c, a), false, c);
     ++m->owners[owner];
@@ -232,7 +254,7 @@ uint64_t DremaMapStructRef(const void* owner, uint64_t a, uint32_t type, int32_t
   if (count < 0) return 0;
   auto m = std::make_unique<Mapping>();
   m->type = type;
-  m->count = uint32_t(count);
+  m->count = m->given = uint32_t(count);
   m->capacity = (type == 1 && count < 4) ? 4 : std::max(uint32_t(count), 1u);
   m->allocated.reset(new uint8_t[size_t(m->capacity) * t.scriptSize]());
   m->script = m->allocated.get();
@@ -332,7 +354,9 @@ void DremaReleaseImageStructs(const uint8_t* dataStart, const uint8_t* dataEnd, 
   auto& list = Mappings();
   for (auto it = list.begin(); it != list.end();) {
     const Mapping& m = **it;
-    const bool inside = m.script >= dataStart && m.ScriptEnd(m.count) <= reinterpret_cast<uint64_t>(dataEnd);
+    // Records found in the data reach no further than its end (the known
+    // block they lay in): a side whose base lies inside goes with the image.
+    const bool inside = (m.script >= dataStart && m.script < dataEnd) || (m.native >= dataStart && m.native < dataEnd);
     if (inside || (m.dirty && !effectsAlive))
       it = list.erase(it);
     else

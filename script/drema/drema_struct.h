@@ -32,5 +32,6 @@ uint64_t DremaToNativeAddress(uint64_t address, const DremaContext* context);
 uint64_t DremaToScriptAddress(uint64_t address);
 void DremaStructRefresh(uint64_t address, uint64_t length, bool bigEndian);
 void DremaStructWriteBack(uint64_t address, uint64_t length, bool bigEndian, const DremaContext* context);
+// [dataStart, dataEnd): an image's data with its extra bytes.
 void DremaReleaseImageStructs(const uint8_t* dataStart, const uint8_t* dataEnd, bool effectsAlive);
 void DremaReleaseInstanceStructs(const DremaContext* context, bool effectsAlive);
