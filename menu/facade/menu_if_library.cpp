@@ -8,6 +8,7 @@
 #include "engine/file/load_file.h"
 #include "engine/sysflag.h"
 #include "field/map/field_system.h"
+#include "field/world/field_vehicles.h"
 #include "game/online/boards/leaderboards.h"
 #include "game/state/game_data.h"
 #include "input/bindings/action_table.h"
@@ -103,7 +104,7 @@ void ScrollWorldNavi(int32_t mode) {
 
 bool SetWorldViewCamera(int32_t placeId) {
   if (GetSystemFlag(kFlagControlLock) != 0 || GetSystemFlag(kFlagWorldMap) == 0) return false;
-  if (GetVehicleState(0) <= 0) return false;
+  if (field::world::GetVehicleState(0) <= 0) return false;
   float x = 0, z = 0;
   if (!gNaviHooks.findEntry || !gNaviHooks.findEntry(placeId, &x, &z)) return false;
   if (gNaviHooks.moveParty) gNaviHooks.moveParty(x, z, false);

@@ -10,6 +10,7 @@
 #include "engine/sysflag.h"
 #include "engine/task.h"
 #include "field/map/field_system.h"
+#include "field/world/field_vehicles.h"
 #include "game/online/boards/leaderboards.h"
 #include "game/state/game_data.h"
 #include "menu/facade/menu_if.h"
@@ -95,7 +96,7 @@ TEST(MenuIfLibrary, TheMoveToAPlaceAndTheViewWindow) {
   };
   MenuIF::SetWorldNaviHooks(hooks);
   SetSystemFlag(12, 1);
-  SetVehicleState(0, 1);
+  field::world::SetVehicleState(0, 1);
   EXPECT_FALSE(MenuIF::SetWorldViewCamera(8)) << "no entry";
   SetSystemFlag(11, 1);
   EXPECT_FALSE(MenuIF::SetWorldViewCamera(7));
@@ -112,7 +113,7 @@ TEST(MenuIfLibrary, TheMoveToAPlaceAndTheViewWindow) {
   EXPECT_FALSE(MenuIF::GetWorldNaviView().open);
   MenuIF::SetWorldNaviHooks({});
   SetSystemFlag(12, 0);
-  SetVehicleState(0, 0);
+  field::world::SetVehicleState(0, 0);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include "engine/sysflag.h"
 #include "field/event/shop_data.h"
 #include "field/map/field_system.h"
+#include "field/world/field_vehicles.h"
 #include "game/state/game_data.h"
 #include "input/bindings/action_table.h"
 #include "menu/book/books/book_test_util.h"
@@ -76,7 +77,7 @@ class WorldMenuTest : public book_test::BookFixture {
     GetShopData()->Clear();
     MenuIF::SetWorldNaviHooks({});
     for (int flag : {11, 12}) SetSystemFlag(flag, 0);
-    SetVehicleState(0, 0);
+    field::world::SetVehicleState(0, 0);
     BookFixture::TearDown();
   }
   std::vector<int32_t> Places() const {
@@ -227,7 +228,7 @@ TEST_F(WorldMenuTest, ASuccessfulMoveClosesTheMenu) {
   EXPECT_FALSE(Step({ACTION_Shortcuts_Artres})) << "off the world map";
   SetSystemFlag(12, 1);
   EXPECT_FALSE(Step({ACTION_Shortcuts_Artres})) << "without a vehicle state";
-  SetVehicleState(0, 1);
+  field::world::SetVehicleState(0, 1);
   SetSystemFlag(11, 1);
   EXPECT_FALSE(Step({ACTION_Shortcuts_Artres})) << "under the control lock";
   SetSystemFlag(11, 0);
