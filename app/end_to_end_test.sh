@@ -521,10 +521,17 @@ for l in open(sys.argv[1], errors="replace"):
     if m:
         origins[(int(m[1]), int(m[2]))] = [float(v) for v in m[3].split(",")]
 bone = [-1.8, 0.4, 3.0]
+at_bone = lambda at: any(max(abs(a - b) for a, b in zip(o, bone)) <= 0.05 for o in at)
+# The gadget's model is read by the file thread: it shows from the first or
+# the second logged frame on, then in every frame.
+frames = sorted(draws)
+first = next((f for f in frames if at_bone([origins[(f, i)] for i in draws[f] if (f, i) in origins])), None)
+assert first is not None and first <= frames[0] + 1, ("the gadget first drawn at the bone in frame", first)
 arms = set()
-for f, ds in sorted(draws.items()):
+for f in [f for f in frames if f >= first]:
+    ds = draws[f]
     at = [origins[(f, i)] for i in ds if (f, i) in origins]
-    assert any(max(abs(a - b) for a, b in zip(o, bone)) <= 0.05 for o in at), (f, "no draw at the bone")
+    assert at_bone(at), (f, "no draw at the bone")
     arm = [o for o in at if 0.05 < math.dist(o, bone) <= 0.3]
     assert arm, (f, "no arm beside the bone", at)
     arms.add(tuple(round(v, 2) for v in arm[0]))

@@ -71,7 +71,7 @@ case "$mode" in
   # The line the first fighting frame logs; the burst starts at once.
   --battle) args="--demo-battle --accept-agreement" shots=15 interval=0.2 settle=0 first=0
     ready="^zandu: battle: unit 9002 model " ;;
-  --fieldmap) args="--accept-agreement --new-game" ready="^zandu: end script dmap00$" settle=3 ;;
+  --fieldmap) args="--accept-agreement --new-game" ready="^zandu: npc: symbol 1 placed (DEMO_WOLF)$" settle=3 ;;
   # Each shot waits for its own line (boot_lines, below).
   --boot) args="--confirm-every 45" shots=4 first=0 ;;
   "") args=--accept-agreement ;;

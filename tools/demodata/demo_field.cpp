@@ -291,7 +291,9 @@ std::vector<std::pair<std::string, Bytes>> DemoMapEntries(bool damageMapList, bo
   s.worldDepth = 6000;
   s.blockWidth = s.blockDepth = 1000;
   s.cameras = {{{45, 60, 90, 120, 0.1f, 10, 0.5f}}};
-  s.weatherRows = {{{1, 1, 0, 0, 0, 0, 0, 0}}};
+  // The demo map keeps a loaded slot's rain: the field task's weather check
+  // leaves default, cloud and rain as they are.
+  s.weatherRows = {{{1, 1, 0, 0, 1, 0, 0, 0}}};
   s.progress = {FieldSettingsProgress{}};
   Bytes map = DemoMapPack();
   if (damageMapPack) base::StoreU32BE(&map[4], 0x00FFFFFF);  // an entry table far past the pack
