@@ -19,7 +19,7 @@
 #include "game/state/game_data.h"
 #include "input/bindings/action_table.h"
 #include "menu/book/battle/btl_menu.h"
-#include "menu/book/battle/btl_spectacles.h"
+#include "menu/book/battle/btl_enemy_view.h"
 #include "menu/facade/menu_if_test_state.h"
 #include "menu/framework/menu_manager.h"
 #include "menu/framework/menu_test_util.h"

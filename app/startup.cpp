@@ -151,7 +151,7 @@
 #include "menu/book/menu_tables.h"
 #include "menu/framework/lib_camera.h"
 #include "menu/book/battle/btl_menu.h"
-#include "menu/book/battle/btl_spectacles.h"
+#include "menu/book/battle/btl_enemy_view.h"
 #include "menu/book/config/config_screen.h"
 #include "menu/book/theater/theater_models.h"
 #include "menu/book/theater/theater_screen.h"

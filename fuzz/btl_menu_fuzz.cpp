@@ -23,7 +23,7 @@
 #include "gfx/model/chara_object.h"
 #include "input/bindings/action_table.h"
 #include "menu/book/battle/btl_menu.h"
-#include "menu/book/battle/btl_spectacles.h"
+#include "menu/book/battle/btl_enemy_view.h"
 #include "menu/facade/menu_if.h"
 #include "menu/facade/menu_if_system.h"
 #include "menu/framework/menu_manager.h"

@@ -12,7 +12,7 @@
 #include "input/bindings/action_table.h"
 #include "input/bindings/binding_manager.h"
 #include "input/input.h"
-#include "menu/book/battle/btl_spectacles.h"
+#include "menu/book/battle/btl_enemy_view.h"
 #include "menu/facade/menu_if.h"
 #include "menu/facade/menu_if_system.h"
 #include "menu/framework/menu_cursor.h"

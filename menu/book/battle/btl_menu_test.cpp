@@ -22,7 +22,7 @@
 #include "game/state/item_data.h"
 #include "game/state/pc_status.h"
 #include "input/bindings/action_table.h"
-#include "menu/book/battle/btl_spectacles.h"
+#include "menu/book/battle/btl_enemy_view.h"
 #include "menu/facade/menu_if.h"
 #include "menu/facade/menu_if_test_state.h"
 #include "menu/framework/menu_manager.h"

@@ -3,7 +3,7 @@
 // frame the menu background comes up with the unit's model; after 90
 // frames Confirm or Cancel goes back to the node it was entered from, and
 // stopping takes the model, the background and the flags down again.
-#include "menu/book/battle/btl_spectacles.h"
+#include "menu/book/battle/btl_enemy_view.h"
 
 #include <algorithm>
 
