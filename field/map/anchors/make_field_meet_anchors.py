@@ -25,21 +25,16 @@ import math
 import os
 
 import numpy as np
-from shapely.geometry import LineString, MultiPoint, Point
+from shapely.geometry import LineString, Point
 from shapely.geometry.polygon import orient
+
+from anchor_common import c_float, convex_area
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "field_meet_anchors.h")
 rng = np.random.default_rng(20261218)
 lines = []
 out = lines.append
-
-
-def c_float(x):
-    text = "%.9g" % float(np.float32(x))
-    if "." not in text and "e" not in text and "n" not in text:
-        text += ".0"
-    return text + "f"
 
 
 def wrap(x):
@@ -64,15 +59,9 @@ out("};")
 out("inline constexpr PolygonCase kPolygonCases[] = {")
 cases = 0
 while cases < 40:
-    n = int(rng.integers(3, 24))
-    pts = [tuple(map(float, rng.integers(-400, 400, size=2))) for _ in range(n)]
-    hull = MultiPoint(pts).convex_hull
-    if hull.geom_type != "Polygon":
-        continue
-    poly = orient(hull, sign=-1.0)  # clockwise in x-z
+    poly, ring = convex_area(rng, (3, 24), 0, 16)
+    poly = orient(poly, sign=-1.0)  # clockwise in x-z
     ring = list(poly.exterior.coords)[:-1]
-    if len(ring) < 3 or len(ring) > 16:
-        continue
     probes = [tuple(map(float, rng.integers(-450, 450, size=2))) for _ in range(4)]
     probes.append(ring[int(rng.integers(0, len(ring)))])
     k = int(rng.integers(0, len(ring)))

@@ -21,21 +21,15 @@ import math
 import os
 
 import numpy as np
-from shapely.geometry import MultiPoint, Point
-from shapely.geometry.polygon import orient
+from shapely.geometry import Point
+
+from anchor_common import c_float, convex_area
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "map_anchors.h")
 rng = np.random.default_rng(20261219)
 lines = []
 out = lines.append
-
-
-def c_float(x):
-    text = "%.9g" % float(np.float32(x))
-    if "." not in text and "e" not in text:
-        text += ".0"
-    return text + "f"
 
 
 def floats(values):
@@ -65,18 +59,6 @@ def translation(p):
     m = np.identity(4)
     m[3, :3] = p
     return m
-
-
-def convex_area():
-    while True:
-        corners = rng.integers(-400, 400, size=(int(rng.integers(3, 10)), 2))
-        hull = MultiPoint([tuple(map(float, c)) for c in corners]).convex_hull
-        if hull.geom_type != "Polygon" or hull.area < 2000:
-            continue
-        poly = orient(hull, sign=1.0)
-        ring = list(poly.exterior.coords)[:-1]
-        if len(ring) <= 8:
-            return poly, ring
 
 
 def ring_text(ring):
@@ -120,7 +102,7 @@ out("  int32_t want;")
 out("};")
 out("inline constexpr AreaCase kAreaCases[] = {")
 for _ in range(30):
-    poly, ring = convex_area()
+    poly, ring = convex_area(rng, (3, 10), 2000, 8)
     probes = [tuple(map(float, rng.integers(-450, 450, size=2))) for _ in range(4)]
     inner = poly.representative_point()
     probes.append((inner.x, inner.y))
@@ -142,8 +124,8 @@ out("  float want;")
 out("};")
 out("inline constexpr BlendCase kBlendCases[] = {")
 for _ in range(40):
-    a, ring_a = convex_area()
-    b, ring_b = convex_area()
+    a, ring_a = convex_area(rng, (3, 10), 2000, 8)
+    b, ring_b = convex_area(rng, (3, 10), 2000, 8)
     px, pz = (float(v) for v in rng.uniform(-450, 450, size=2))
     da = a.exterior.distance(Point(px, pz))
     db = b.exterior.distance(Point(px, pz))

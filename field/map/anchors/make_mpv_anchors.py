@@ -14,21 +14,15 @@ the embedded tables.
 import os
 
 import numpy as np
-from shapely.geometry import MultiPoint, Point
-from shapely.geometry.polygon import orient
+from shapely.geometry import Point
+
+from anchor_common import c_float, convex_area
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 OUT = os.path.join(HERE, "mpv_anchors.h")
 rng = np.random.default_rng(20261216)
 lines = []
 out = lines.append
-
-
-def c_float(x):
-    text = "%.9g" % float(np.float32(x))
-    if "." not in text and "e" not in text:
-        text += ".0"
-    return text + "f"
 
 
 out("// Written by make_mpv_anchors.py; do not edit.")
@@ -49,16 +43,10 @@ out("};")
 out("inline constexpr RegionCase kRegionCases[] = {")
 cases = 0
 while cases < 40:
-    corners = rng.integers(-400, 400, size=(int(rng.integers(3, 12)), 2))
-    hull = MultiPoint([tuple(map(float, c)) for c in corners]).convex_hull
-    if hull.geom_type != "Polygon" or hull.area < 100:
-        continue
     # shapely's counter-clockwise ring in (x, z), reversed: clockwise, the
     # winding whose triangles face upwards.
-    poly = orient(hull, sign=1.0)
-    ring = list(poly.exterior.coords)[:-1][::-1]
-    if len(ring) > 8:
-        continue
+    poly, ring = convex_area(rng, (3, 12), 100, 8)
+    ring = ring[::-1]
     y = float(rng.integers(-50, 50))
     probes = [tuple(map(float, rng.integers(-450, 450, size=2))) for _ in range(4)]
     probes.append(ring[int(rng.integers(0, len(ring)))])
