@@ -935,9 +935,15 @@ assert len(new) == len(image), (len(new), len(image))
 open(sys.argv[3], "wb").write(head + new)
 PY
 }
-cp -r "$tmp/user-card" "$tmp/user-cardmap"
-mkdir -p "$(remote cardmap)"
-demo_map_slot "$tmp/save0.first" "$(remote cardmap)/KWSaveData0_00" || fail "cardmap: the save file could not be rewritten"
+# demo_map_user NAME [WEATHER]: the card case's user folder as user-NAME, its
+# slot 0 the card case's first save rewritten by demo_map_slot.
+demo_map_user() {
+  cp -r "$tmp/user-card" "$tmp/user-$1"
+  mkdir -p "$(remote "$1")"
+  demo_map_slot "$tmp/save0.first" "$(remote "$1")/KWSaveData0_00" ${2:+"$2"} ||
+    fail "$1: the save file could not be rewritten"
+}
+demo_map_user cardmap
 wait_for="^zandu: npc: symbol 1 placed (DEMO_WOLF)$"
 run cardmap "$tmp/demo" 1 --memory-card load:0 --accept-agreement
 wait_for=
@@ -2250,9 +2256,7 @@ environment_line() {
 env_lines=$(grep "^zandu: environment of dmap00 " "$tmp/fieldmap.err" | sort -u)
 [ "$env_lines" = "$(environment_line default "")" ] ||
   fail "envmap: the demo map's environment '$env_lines' (expected its default records without a fade)"
-cp -r "$tmp/user-card" "$tmp/user-envrain"
-mkdir -p "$(remote envrain)"
-demo_map_slot "$tmp/save0.first" "$(remote envrain)/KWSaveData0_00" rain || fail "envrain: the save file could not be rewritten"
+demo_map_user envrain rain
 wait_for="^zandu: npc: symbol 1 placed (DEMO_WOLF)$" linger=1
 run envrain "$tmp/demo" 1 --memory-card load:0 --accept-agreement --draw-log 1 100000 "$tmp/envrain-draws.txt"
 wait_for= linger=
@@ -2624,10 +2628,7 @@ end_case
 # glyphs, 234 indices) drawn whole in one run of frames (one window) while
 # the leader stands at the sign, and the confirm aid closing the window:
 # logged frames follow without it.
-cp -r "$tmp/user-card" "$tmp/user-signread"
-mkdir -p "$(remote signread)"
-demo_place="-200 -100" demo_map_slot "$tmp/save0.first" "$(remote signread)/KWSaveData0_00" ||
-  fail "signread: the save file could not be rewritten"
+demo_place="-200 -100" demo_map_user signread
 printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file signread)"
 printf '%s\n' "# A at the sign." "480 hold 2 a" >"$tmp/signread.input"
 wait_for="^zandu: input script: frame 480: a down " linger=3
