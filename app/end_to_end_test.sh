@@ -1810,8 +1810,9 @@ end_case
 # from its focus, 80 above the followed point (the player, whom the map
 # change places at the origin on the ground), looking at that focus, with
 # the colour fog and the water of the demo map's default record; the map
-# under the player is the environment map and the preloader asks for the
-# neighbour "dmap01" that "map/mpv.dat" names there. A damaged pack is
+# under the player is the environment map, and the map change loads (" first
+# load") and the preloader asks for the neighbour "dmap01" that
+# "map/mpv.dat" names there. A damaged pack is
 # refused by name once.
 mkdir -p "$tmp/fieldmap"
 cp -r "$tmp/demo/Data64" "$tmp/fieldmap/Data64"
@@ -1938,6 +1939,8 @@ grep -q "^zandu: environment map dmap00$" "$tmp/fieldmap.err" ||
   fail "fieldmap: the map under the player did not become the environment map"
 grep -q "^zandu: preloader list: dmap00 dmap01$" "$tmp/fieldmap.err" ||
   fail "fieldmap: the preloader did not ask for the neighbour dmap01"
+grep -q "^zandu:  first load: dmap01$" "$tmp/fieldmap.err" ||
+  fail "fieldmap: the map change did not load the neighbour dmap01 itself"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "fieldmap: the game did not run on"
 end_case
 
