@@ -47,7 +47,8 @@
 #      manager is built without a layout, and the game runs on;
 #  12. saving and loading through the access machine's test aids, a failed
 #      save keeping the earlier file, the agreement and the pause panel; a
-#      slot naming the demo map loaded into it;
+#      slot naming the demo map loaded into it, the leader walking there
+#      with the stick;
 #  13. a first start: the end-user agreement window's draws, and its
 #      fallback text without the English document;
 #  14. the demo movie (12 pictures of the movie writer's frame-numbered
@@ -944,9 +945,34 @@ demo_map_user() {
     fail "$1: the save file could not be rewritten"
 }
 demo_map_user cardmap
-wait_for="^zandu: npc: symbol 1 placed (DEMO_WOLF)$"
-run cardmap "$tmp/demo" 1 --memory-card load:0 --accept-agreement
-wait_for=
+# The load turns the screen black and the map's program lifts it: the
+# leader, loaded at the origin, walks with the stick held half left from the
+# first frame (player one's pad, as in the field walk), along -x and never
+# back, at least 50 from the saved place by the last logged frame (a third
+# of a second's walk: a slow machine logs fewer frames).
+printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file cardmap)"
+printf '%s\n' "# The stick half left, held." "1 hold 100000 leftx -0.5" >"$tmp/cardmap.input"
+wait_for="^zandu: npc: symbol 1 placed (DEMO_WOLF)$" linger=3
+run cardmap "$tmp/demo" 1 --memory-card load:0 --accept-agreement --input-script "$tmp/cardmap.input" \
+  --draw-log 1 100000 "$tmp/cardmap-draws.txt"
+wait_for= linger=
+python3 - "$tmp/cardmap-draws.txt" <<'PY' || fail "cardmap: the loaded leader walking with the stick"
+import re, sys
+leader = {}
+for l in open(sys.argv[1], errors="replace"):
+    m = re.fullmatch(r"frame (\d+) place \d+ origin \((.*)\)", l.rstrip("\n"))
+    if m:
+        o = [float(v) for v in m[2].split(",")]
+        if abs(o[1]) <= 0.5 and abs(o[2]) <= 1.0:
+            f = int(m[1])
+            leader[f] = min(leader.get(f, 0.0), o[0])
+frames = sorted(leader)
+assert frames, "nothing drawn on the ground line"
+xs = [leader[f] for f in frames]
+assert all(b <= a + 0.05 for a, b in zip(xs, xs[1:])), "the leader went back: %s" % xs
+assert xs[-1] <= -50.0, "the leader stood: x %.1f in the last of %d logged frames" % (xs[-1], len(frames))
+print("cardmap: the leader walked from x %.1f to %.1f in %d logged frames" % (xs[0], xs[-1], len(frames)))
+PY
 grep -q "^zandu: game flow start (mode 1)" "$tmp/cardmap.err" || fail "cardmap: the game flow did not start after the load"
 grep -q "^zandu: end script startup$" "$tmp/cardmap.err" || fail "cardmap: the start-up program did not end"
 grep -q "^zandu: npc: symbol 1 placed (DEMO_WOLF)$" "$tmp/cardmap.err" || fail "cardmap: the saved demo map was not reached"
@@ -1791,8 +1817,9 @@ end_case
 # from its focus, 80 above the followed point (the player, whom the map
 # change places at the origin on the ground), looking at that focus, with
 # the colour fog and the water of the demo map's default record; the map
-# under the player is the environment map and the preloader asks for the
-# neighbour "dmap01" that "map/mpv.dat" names there. A damaged pack is
+# under the player is the environment map, and the map change loads (" first
+# load") and the preloader asks for the neighbour "dmap01" that
+# "map/mpv.dat" names there. A damaged pack is
 # refused by name once.
 mkdir -p "$tmp/fieldmap"
 cp -r "$tmp/demo/Data64" "$tmp/fieldmap/Data64"
@@ -1919,6 +1946,8 @@ grep -q "^zandu: environment map dmap00$" "$tmp/fieldmap.err" ||
   fail "fieldmap: the map under the player did not become the environment map"
 grep -q "^zandu: preloader list: dmap00 dmap01$" "$tmp/fieldmap.err" ||
   fail "fieldmap: the preloader did not ask for the neighbour dmap01"
+grep -q "^zandu:  first load: dmap01$" "$tmp/fieldmap.err" ||
+  fail "fieldmap: the map change did not load the neighbour dmap01 itself"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "fieldmap: the game did not run on"
 end_case
 

@@ -32,7 +32,9 @@ std::string RecordWord(int k) { return "  local 0x87 4 -40\n  const 7 " + std::t
 }  // namespace
 
 std::string DemoMapProgramAssembly() {
-  std::string code = ".entry go\n.interrupt irq\ngo:\n" + Suspend(30) + Suspend(2);
+  // A loaded game comes in under a black screen: the map lifts it at once.
+  std::string code =
+      ".entry go\n.interrupt irq\ngo:\n" + IntSlot(0) + NativeCall(1, "fadein") + Suspend(30) + Suspend(2);
   code += "pack:\n" + WaitTicks(1) + IntSlot(1) + NativeResult(1, "get_npc_env") + "jnz pack\n";
   code += IntSlot(0) + IntSlot(0) + IntSlot(0) + NativeCall(3, "create_npc");
   code += IntSlot(0) + IntSlot(1) + IntSlot(0) + NativeCall(3, "create_npc");

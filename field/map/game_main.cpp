@@ -25,7 +25,11 @@
 
 namespace {
 GameMainHooks gHooks;
+constexpr int32_t kDeviceMouse = 1;
 constexpr int32_t kDeviceKeyboard = 2;
+// The mouse's sideways movement codes and its turn step (a quarter degree).
+constexpr int32_t kMouseLeft = 8, kMouseRight = 9;
+constexpr float kMouseTurnStep = 0.00436332f;
 
 bool Flag(int f) { return GetSystemFlag(f); }
 bool Call(bool (*fn)()) { return fn && fn(); }
@@ -94,6 +98,11 @@ void Movement(int32_t menuDevice, uint32_t pressedWord) {
       s = Pressed(ACTION_Turn_Characters_Right_Stick, menuDevice)  ? 1
           : Pressed(ACTION_Turn_Characters_Left_Stick, menuDevice) ? -1
                                                                    : 0;
+    } else if (LastUsedKind() == kDeviceMouse && menuDevice == 1) {
+      // The mouse turns by quarter degrees, as far as it moved sideways.
+      const VInputMgr* m = GetInputManager();
+      t = kMouseTurnStep;
+      s = GameMainMouseTurn(m->GetMouseValue(kMouseLeft), m->GetMouseValue(kMouseRight));
     } else {
       s = Pressed(ACTION_Turn_Characters_Right, menuDevice)  ? 1
           : Pressed(ACTION_Turn_Characters_Left, menuDevice) ? -1
@@ -126,6 +135,10 @@ float GameMainSpeed(float m, bool walkHeld, int32_t linkValue, bool worldMap, bo
   if (m < 0.7f || walkHeld || linkValue >= 4) return 150.0f;
   if (worldMap) return fastItem ? 550.0f : 450.0f;
   return fastItem ? 650.0f : 550.0f;
+}
+
+int32_t GameMainMouseTurn(int32_t left, int32_t right) {
+  return int32_t(5.0f * (float(right) / 65535.0f - float(left) / 65535.0f));
 }
 
 float GameMainTurn(float target, int32_t s, float t) {

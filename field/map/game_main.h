@@ -58,6 +58,10 @@ float GameMainSpeed(float magnitude, bool walkHeld, int32_t linkValue, bool worl
 // snapped to the step grid when within 1 degree less than a step of it, and
 // wrapped into [-pi, pi).
 float GameMainTurn(float targetHeading, int32_t direction, float step);
+// The mouse's turn on the spot in quarter-degree steps: the integer part of
+// 5 x (right - left), each movement count taken over 65535; 0 falls through
+// to the camera stick.
+int32_t GameMainMouseTurn(int32_t leftCount, int32_t rightCount);
 // The soft reset: one of the four bits newly pressed while all four are
 // held.
 bool GameMainSoftResetKeys(uint32_t pressed, uint32_t held);

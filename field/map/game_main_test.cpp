@@ -9,7 +9,12 @@
 
 #include "engine/sysflag.h"
 #include "engine/task.h"
+#include "field/map/field_player.h"
 #include "field/map/map_change.h"
+#include "field/map/scenario.h"
+#include "gfx/model/chara_object.h"
+#include "input/devices/input_manager.h"
+#include "input/input_test_util.h"
 
 namespace {
 
@@ -89,6 +94,47 @@ TEST(GameMain, GameOverAsksForTheGameOverMap) {
   EXPECT_FALSE(ChangeMap("dmap00", 0, 0, 0, 0)) << "the game-over change is pending";
   SetSystemFlag(kFlagGameRunning, 0);
   SetGameMainHooks({});
+}
+
+// The mouse turns the player standing still by quarter degrees, as far as
+// it moved sideways: each count is 5000 per step of the mouse, and 5 x
+// (right - left) / 65535 whole steps turn; less than one falls through to
+// the camera stick, which is still.
+struct GameMainMouse : input::testing::InputLayer {
+  void SetUp() override {
+    InputLayer::SetUp();
+    TaskSystemInit();
+    InitCharaPool();
+    SetSystemFlag(kFlagGameRunning, 1);  // player one's device (the keyboard) is the menus'
+  }
+  void TearDown() override {
+    SetSystemFlag(kFlagGameRunning, 0);
+    ReleaseFieldCharacters();
+    InitCharaPool();
+    SetPlayerCharaHandle(0);
+    InputLayer::TearDown();
+  }
+};
+
+TEST_F(GameMainMouse, TheMouseTurnsThePlayerByQuarterDegrees) {
+  struct Case {
+    int32_t dx;
+    int32_t steps;
+  } cases[] = {{1, 0}, {3, 1}, {-7, -2}, {14, 5}};
+  for (const Case& c : cases) {
+    ReleaseFieldCharacters();
+    const uint64_t player = CreateFieldPlayer(Vec3{0, 0, 0}, 0.0f);
+    ASSERT_NE(player, 0u);
+    SetPlayerCharaHandle(player);
+    input::testing::pt::MoveMouse(c.dx, 0);
+    Frame();
+    ASSERT_EQ(GetInputManager()->GetActiveKind(), 1) << "the mouse is the last used device";
+    GameMainFrame();
+    const CharaObject* o = GetCharaObject(&player);
+    ASSERT_NE(o, nullptr);
+    EXPECT_NEAR(o->yaw, float(c.steps) * 0.00436332f, 1e-6f) << c.dx;
+    EXPECT_EQ(o->yaw, o->yawTarget) << c.dx;
+  }
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string_view>
 
 #include "base/bytes.h"
 #include "engine/crt.h"
@@ -17,6 +18,8 @@
 #include "field/map/field_system.h"
 #include "field/map/map_cache.h"
 #include "field/map/map_list.h"
+#include "field/map/map_loader.h"
+#include "field/map/part_visibility.h"
 #include "field/map/scenario.h"
 #include "field/map/scenario_load.h"
 #include "field/map/scope.h"
@@ -207,12 +210,26 @@ void MapChangeStep() {
       Wait();
       if (IsMapCacheLoading()) return;
       char next[kMapNameSize] = {};
-      if (GetSystemFlag(kFlagWorldMap) && gChange.counter < 9) {
+      if (GetSystemFlag(kFlagWorldMap)) {
         WorldBlockInfo near[9];
-        const int32_t n = GetNearestWorldBlocks(near, 9, PendingPosition());
+        const int32_t n = gChange.counter < 9 ? GetNearestWorldBlocks(near, 9, PendingPosition()) : 0;
         if (gChange.counter < n)
           GetWorldBlockMapName(next, sizeof next, near[gChange.counter].xIndex, near[gChange.counter].zIndex,
                                ScenarioCounter());
+      } else {
+        // A field map's neighbours: the names of the visibility area of the
+        // map under the pending place; an unreadable name is passed over.
+        const MpvDataView& mpv = GetMapVisibilityView();
+        const uint8_t* area = mpv.FindRegion(mpv.FindMap(gMapChangeRequest.name),
+                                             Vec3{gMapChangeRequest.x, gMapChangeRequest.y, gMapChangeRequest.z});
+        if (area != nullptr && gChange.counter < mpv.RegionPartCount(area)) {
+          const std::string_view part = mpv.RegionPartName(area, gChange.counter);
+          if (part.empty() || part.size() >= sizeof next) {
+            ++gChange.counter;
+            return;
+          }
+          std::memcpy(next, part.data(), part.size());
+        }
       }
       if (next[0] != '\0') {
         DebugPrintf(" first load: %s\n", next);

@@ -24,6 +24,7 @@
 #include "field/map/map_cache.h"
 #include "field/map/map_change.h"
 #include "field/map/map_pool.h"
+#include "field/map/part_visibility.h"
 #include "tools/map_pack_writer.h"
 #include "field/map/map_list.h"
 #include "field/map/map_loader.h"
@@ -34,6 +35,7 @@
 #include "gfx/model/chara_pack.h"
 #include "script/command_table.h"
 #include "tools/chara_pack_writer.h"
+#include "tools/field_view_writer.h"
 #include "tools/map_list_writer.h"
 #include "tools/packed_writer.h"
 #include "tools/scenario_file_writer.h"
@@ -428,6 +430,29 @@ TEST_F(MapFlow, PlayerRefreshWithoutAPlayerCharacterIsDroppedByTheScenarioFrame)
   ScenarioFrame();
   EXPECT_FALSE(IsPcModelRefreshPending(0));
   EXPECT_FALSE(IsPcModelRefreshPending(3));
+}
+
+TEST_F(MapFlow, AFieldMapChangeLoadsTheNeighboursOfTheAreaUnderThePendingPlace) {
+  // The visibility file names m100 and m101 beside mysd34 around the
+  // origin, and m102 for an area far away. The title's map has no ground,
+  // so the preloader loads nothing: the neighbours are the change's own.
+  tools::MpvPolygonDesc here, there;
+  here.points = {{-100, 0, -100}, {-100, 0, 100}, {100, 0, 100}, {100, 0, -100}};
+  here.parts = {"m100", "m101"};
+  there.points = {{900, 0, -100}, {900, 0, 100}, {1100, 0, 100}, {1100, 0, -100}};
+  there.parts = {"m102"};
+  Write("map/mpv.dat", tools::WriteMpvData({{"mysd34", {here, there}}}));
+  MapLoaderInit();
+  ASSERT_TRUE(GetMapVisibilityView().IsBound());
+  ASSERT_TRUE(ChangeMap("mysd34", 10, 0, 20, 0));
+  ASSERT_TRUE(StartMapChange());
+  for (int steps = 0; IsMapChangeTaskAlive() && steps < 5000; ++steps) {
+    MapChangeStep();
+    Frame();
+  }
+  ASSERT_FALSE(IsMapChangeTaskAlive());
+  for (const char* name : {"mysd34", "m100", "m101"}) EXPECT_GE(SlotOf(name), 0) << name;
+  EXPECT_EQ(SlotOf("m102"), -1);
 }
 
 }  // namespace

@@ -74,6 +74,10 @@ bool VInputMgr::IsMousePressed(int32_t code) const {
   return mouse_ && mouse_->States().HasCode(code) && mouse_->States().Pressed(code) != 0;
 }
 
+int32_t VInputMgr::GetMouseValue(int32_t code) const {
+  return mouse_ && mouse_->States().HasCode(code) ? mouse_->States().Current(code).value : 0;
+}
+
 bool VInputMgr::IsMouseHeld(int32_t code) const {
   return mouse_ && mouse_->States().HasCode(code) && mouse_->States().IsHeld(code);
 }

@@ -85,6 +85,9 @@ class VInputMgr {
   bool IsRightReleased() const { return IsMouseReleased(1); }
   const int32_t* GetCursorPos() const;
   const float* GetCursorRel() const;
+  // The count a mouse code carries this frame (the movement codes 8 to 11
+  // count through it; 0 without a mouse or outside its codes).
+  int32_t GetMouseValue(int32_t code) const;
 
   // The device list changed: the binding sets must be reassigned.
   void MarkBindingsDirty() { bindingsDirty_ = true; }
