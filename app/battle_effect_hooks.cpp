@@ -183,6 +183,9 @@ class GameEffectObjects : public BTL::EffectObjectPort {
   bool RegisterStencilWithObject(uint64_t shape, uint64_t anchor, int32_t value) override {
     return RegisterStencilOrderForObjectAlt(shape, anchor, value);
   }
+  // The shape's entry of an effect (kind 1) takes the ground clip.
+  void FindStencil(uint64_t shape, bool option) override { SetStencilOrderClipFlag(shape, 1, option); }
+  void UpdateFlaggedSceneObjects() override { ::UpdateFlaggedSceneObjects(); }
 };
 
 // Units of battle/unit and the battle camera.
@@ -285,7 +288,7 @@ class GameEffectUnits : public BTL::EffectUnitPort {
     const BTL::CBtlUnitChara* u = U(unit);
     if (u == nullptr) return false;
     MtxIdentity(out);
-    if (part >= 0 && !PartBoneMatrix(unit, part, partBone, out)) return false;
+    if (part >= 0 && !PartBoneMatrix(*u, part, partBone, out)) return false;
     if (!unitBone) return true;
     const auto* skeleton = static_cast<const Skeleton*>(u->GetSkeleton());
     const int index = skeleton != nullptr ? skeleton->FindBone(uint32_t(bone), -1) : -1;
@@ -307,9 +310,8 @@ class GameEffectUnits : public BTL::EffectUnitPort {
   }
 
  private:
-  static bool PartBoneMatrix(int32_t unit, int32_t part, int32_t bone, Matrix4* out) {
-    const BTL::CBtlUnitBase* base = BTL::GetUnitById(unit);
-    const CharaHandle chara = base != nullptr ? base->GetCharaHandle() : 0;
+  static bool PartBoneMatrix(const BTL::CBtlUnitChara& unit, int32_t part, int32_t bone, Matrix4* out) {
+    const CharaHandle chara = unit.GetCharaHandle();
     if (chara == 0) return false;
     CharaPartIterator it;
     for (CharaPartIterator::Init(&it, &chara); !CharaPartIterator::IsEnd(&it); CharaPartIterator::Next(&it)) {

@@ -16,13 +16,16 @@
 #include "field/object/effect_objects.h"
 #include "field/object/effect_test_util.h"
 #include "field/object/gadget_resources.h"
+#include "field/object/model_kinds.h"
 #include "field/object/scene_objects.h"
 #include "gfx/device/front/front_test_env.h"
 #include "gfx/model/chara_render_hooks.h"
 #include "gfx/render/frame/model_manager.h"
 #include "gfx/model/chara_attach.h"
+#include "gfx/model/chara_object.h"
 #include "gfx/model/chara_test_effects.h"
 #include "gfx/model/skeleton.h"
+#include "gfx/render/features/stencil_order.h"
 #include "tools/attach_writer.h"
 #include "tools/bone_table_writer.h"
 #include "tools/demo_model.h"
@@ -203,7 +206,13 @@ struct EffectObjectsPort : ::testing::Test {
   void TearDown() override {
     delete manager;
     BTL::SetEffectPorts({});
-    SceneObjectReleaseByFlag(kSceneObjectAnyFlag, true);
+    // Every object finishes its release with the draw side caught up.
+    SceneObjectReleaseByFlag(kSceneObjectAnyFlag, false);
+    mm->SetDrawnFrame(1000);
+    for (int i = 0; i < 4; ++i) {
+      TaskRunQueue(1);
+      TaskRunQueue(5);
+    }
     EffectObjectPoolReset();
     SetCharaRenderHooks({});
     GadgetSceneInit();
@@ -217,7 +226,9 @@ struct EffectObjectsPort : ::testing::Test {
   BTL::EffectObjectPort* port = nullptr;
 };
 
-TEST_F(EffectObjectsPort, ChildrenPartNamesMatricesAndBones) {
+// The two-part pack above as an effect object at (100, 0, 50), posed over
+// two frames; its children in `children`.
+uint64_t MakeTwoPartEffect(BTL::EffectObjectPort* port, std::vector<uint64_t>* children) {
   const std::array<tools::Bytes, 10> model = tools::DemoModelEntries();
   std::vector<tools::EffectPackEntry> parts;
   tools::AddEffectModel(&parts, "FX/PART", std::vector<tools::Bytes>(model.begin(), model.end()));
@@ -227,14 +238,20 @@ TEST_F(EffectObjectsPort, ChildrenPartNamesMatricesAndBones) {
   BTL::EffectObjectParams p;
   MtxTranslation(&p.world, 100.0f, 0.0f, 50.0f);
   const uint64_t effect = port->Create(pack.data(), pack.size(), p);
-  ASSERT_NE(effect, 0u);
-  std::vector<uint64_t> children;
-  port->GetChildren(effect, &children);
-  ASSERT_EQ(children.size(), 2u);
+  if (effect == 0) return 0;
+  port->GetChildren(effect, children);
   for (int f = 0; f < 2; ++f) {
     WorkSceneObjectPhase(1, 0);
     WorkSceneObjectPhase(1, 1);
   }
+  return effect;
+}
+
+TEST_F(EffectObjectsPort, ChildrenPartNamesMatricesAndBones) {
+  std::vector<uint64_t> children;
+  const uint64_t effect = MakeTwoPartEffect(port, &children);
+  ASSERT_NE(effect, 0u);
+  ASSERT_EQ(children.size(), 2u);
   EXPECT_EQ(port->GetChildPartName(children[0]), "PART");
   EXPECT_EQ(port->GetChildPartName(children[1]), "");
   Matrix4 m;
@@ -262,6 +279,91 @@ TEST_F(EffectObjectsPort, ChildrenPartNamesMatricesAndBones) {
   SceneObjectReleaseByFlag(kSceneObjectAnyFlag, true);
   EXPECT_FALSE(port->GetSceneMatrix(children[0], &m));
   EXPECT_EQ(port->GetChildPartName(children[0]), "");
+}
+
+// A unit's part bone is found in the effect object of its character's part
+// model of that id: the bone of its first child that has it, in that
+// child's world (the arm, one unit above (100, 0, 50)); another part id, a
+// bone no child has, or a unit without a character give none.
+TEST_F(EffectObjectsPort, AUnitsPartBoneComesFromItsPartModel) {
+  std::vector<uint64_t> children;
+  const uint64_t effect = MakeTwoPartEffect(port, &children);
+  ASSERT_NE(effect, 0u);
+  unit_test::Units units;
+  BTL::CBtlUnitChara* u = units.Add(9000, 1, 1);
+  units.Add(9001, 1, 2);  // no character
+  InitCharaPool();
+  CharaHandle chara = 0;
+  ASSERT_TRUE(CreateChara(&chara, 7));
+  CharaObject* o = GetCharaObject(&chara);
+  ASSERT_NE(o, nullptr);
+  o->modelSet = std::make_shared<CharaModelSet>();
+  o->modelSet->extraParts[0].partId = 3;  // a part without an effect first
+  o->modelSet->extraParts[1].partId = 5;
+  o->modelSet->extraParts[1].effect = effect;
+  o->modelSet->extraPartCount = 2;
+  u->SetCharaHandle(chara);
+  BTL::EffectUnitPort* unitPort = manager->GetUnitPort();
+  ASSERT_NE(unitPort, nullptr);
+  Matrix4 m;
+  ASSERT_TRUE(unitPort->GetBoneMatrix(9000, 5, 2, false, 0, &m));
+  EXPECT_NEAR(m.m[3][0], 100.0f, 1e-3);
+  EXPECT_NEAR(m.m[3][1], 1.0f, 1e-3);
+  EXPECT_NEAR(m.m[3][2], 50.0f, 1e-3);
+  EXPECT_FALSE(unitPort->GetBoneMatrix(9000, 3, 2, false, 0, &m));    // that part has no model
+  EXPECT_FALSE(unitPort->GetBoneMatrix(9000, 4, 2, false, 0, &m));    // no such part
+  EXPECT_FALSE(unitPort->GetBoneMatrix(9000, 5, 99, false, 0, &m));   // no such bone
+  EXPECT_FALSE(unitPort->GetBoneMatrix(9000, 5, 2, true, 4101, &m));  // the unit has no skeleton
+  EXPECT_FALSE(unitPort->GetBoneMatrix(9001, 5, 2, false, 0, &m));
+  o->modelSet->extraPartCount = 0;
+  o->modelSet.reset();
+  InitCharaPool();
+  port->Release(effect, true);
+}
+
+// After a bulk destroy the objects marked as changed are posed at once: a
+// child's new place reaches its render instance only once it is marked.
+TEST_F(EffectObjectsPort, MarkedChildrenArePosedAgainAtOnce) {
+  std::vector<uint64_t> children;
+  const uint64_t effect = MakeTwoPartEffect(port, &children);
+  ASSERT_NE(effect, 0u);
+  ASSERT_EQ(children.size(), 2u);
+  const uintptr_t instance = SceneObjectGetRenderInstance(children[0]);
+  ASSERT_NE(instance, 0u);
+  const float before = mm->GetInstanceData(instance)->world.m[3][1];
+  SceneObjectGetParams(children[0])->position[1] = 7.0f;
+  port->UpdateFlaggedSceneObjects();
+  EXPECT_FLOAT_EQ(mm->GetInstanceData(instance)->world.m[3][1], before) << "not marked";
+  SceneObjectMarkModelDirty(children[0]);
+  port->UpdateFlaggedSceneObjects();
+  EXPECT_FLOAT_EQ(mm->GetInstanceData(instance)->world.m[3][1], before + 7.0f);
+  port->Release(effect, true);
+}
+
+// A shape looked up in the stencil order takes the ground clip the effect's
+// option gives; a shape with no entry changes nothing.
+TEST_F(EffectObjectsPort, AShapeLookedUpInTheStencilOrderTakesTheGroundClip) {
+  std::vector<uint64_t> children;
+  const uint64_t effect = MakeTwoPartEffect(port, &children);
+  ASSERT_NE(effect, 0u);
+  ASSERT_EQ(children.size(), 2u);
+  InitStencilOrder();
+  gfx::render::features::StencilOrderHooks hooks;
+  hooks.isValid = [](uint64_t h, int32_t kind) { return kind == 1 && SceneObjectIsActive(h); };
+  gfx::render::features::SetStencilOrderHooks(hooks);
+  ASSERT_TRUE(port->RegisterStencilWithObject(children[0], children[1], 1));
+  ASSERT_EQ(GetStencilOrderCount(), 1);
+  EXPECT_EQ(GetStencilOrderEntry(0)->groundClip, 1);
+  port->FindStencil(children[0], false);
+  EXPECT_EQ(GetStencilOrderEntry(0)->groundClip, 0);
+  port->FindStencil(children[0], true);
+  EXPECT_EQ(GetStencilOrderEntry(0)->groundClip, 1);
+  port->FindStencil(children[1], false);
+  EXPECT_EQ(GetStencilOrderCount(), 1);
+  EXPECT_EQ(GetStencilOrderEntry(0)->groundClip, 1);
+  UnregisterStencilOrderObject(children[0]);
+  gfx::render::features::SetStencilOrderHooks({});
+  port->Release(effect, true);
 }
 
 }  // namespace

@@ -149,8 +149,10 @@ class EffectObjectPort {
     (void)shape, (void)anchor, (void)value;
     return false;
   }
+  // A shape's entry in the table takes the ground clip `option`.
   virtual void FindStencil(uint64_t shape, bool option) { (void)shape, (void)option; }
-  // Scene objects flagged for release go now (after a bulk destroy).
+  // Scene objects marked as changed are posed again at once (after a bulk
+  // destroy).
   virtual void UpdateFlaggedSceneObjects() {}
 };
 

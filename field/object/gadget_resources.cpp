@@ -457,6 +457,16 @@ GadgetTextureObject* FindGadgetTexture(const char* name, EffectLink* link) {
   return nullptr;
 }
 
+KW::CTextureIF* FindGadgetTextureEntry(const char* key, EffectLink* link) {
+  if (!key) return nullptr;
+  for (GadgetTextureObject* t = R().textureHead; t; t = t->next)
+    if (KW::CTextureIF* entry = t->textures.FindTextureByName(key)) {
+      if (link) AddUser(&t->users, link, kLinkTexture, t);
+      return entry;
+    }
+  return nullptr;
+}
+
 int LinkGadgetTextures(const char* name, EffectLink* links, int room) {
   int n = 0;
   if (!name) return 0;

@@ -82,6 +82,9 @@ void LoadGadgetTextures(const FPS4Reader& pack, const char* owner, std::vector<s
 const GadgetMotionObject* FindGadgetMotion(const char* name, EffectLink* link);
 GadgetSceneObject* FindGadgetScene(const char* name, EffectLink* link);
 GadgetTextureObject* FindGadgetTexture(const char* name, EffectLink* link);
+// The texture of that name in the first texture object that has one (the
+// link becomes a user of that object); null when none has it.
+KW::CTextureIF* FindGadgetTextureEntry(const char* key, EffectLink* link);
 // Links every texture object of an effect's name, at most `room`; the count.
 int LinkGadgetTextures(const char* name, EffectLink* links, int room);
 

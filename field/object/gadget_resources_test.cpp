@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/memory.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
 #include "field/object/effect_objects.h"
 #include "field/object/effect_test_util.h"
+#include "gfx/device/front/front_test_env.h"
 #include "gfx/model/chara_render_hooks.h"
 #include "tools/effect_pack_writer.h"
+#include "tools/texture_block_writer.h"
 
 namespace {
 
@@ -149,6 +152,43 @@ TEST_F(GadgetResources, PartsKeptOutsideNeedTheirCharacterPackMember) {
   EXPECT_EQ(model->sizes[0], 1u);
   EXPECT_EQ(model->sizes[1], 0u);
   EXPECT_EQ(model->sizes[2], 0u);
+}
+
+// A texture found by its name: in the first texture object whose block has
+// it, that object gaining the link as a user; a name no block has, or none,
+// finds nothing and links nothing.
+struct GadgetTextureEntries : GadgetResources {
+  static void SetUpTestSuite() {
+    MainHeapInit();
+    gfx::device::StartDevice(640, 360, 0);
+  }
+  static tools::Bytes TexturePack(const char* archive, const char* texture) {
+    tools::TextureBlockDesc d;
+    d.textures2D.push_back({texture, 4, 4, 1, {}});
+    const tools::TextureBlockFiles files = tools::WriteTextureBlock(d);
+    return tools::WriteEffectPack(archive,
+                                  {{"TEX", "tex", files.header}, {"", "tex_data", files.data}, {"END", "end", {0}}});
+  }
+};
+
+TEST_F(GadgetTextureEntries, AnEntryIsFoundByNameInTheObjectThatHasIt) {
+  Make(TexturePack("EF_GLOW", "GLOW"), 0);
+  Make(TexturePack("EF_RING", "RING"), 0);
+  GadgetTextureObject* ring = FindGadgetTexture("EF_RING", nullptr);
+  ASSERT_NE(ring, nullptr);
+  ASSERT_NE(ring->textures.FindTextureByName("RING"), nullptr);
+  const uint16_t users = ring->users.count;
+  EffectLink link{};
+  EXPECT_EQ(FindGadgetTextureEntry("RING", &link), ring->textures.FindTextureByName("RING"));
+  EXPECT_EQ(link.target, ring);
+  EXPECT_EQ(ring->users.count, users + 1);
+  EffectLink none{};
+  EXPECT_EQ(FindGadgetTextureEntry("SPARK", &none), nullptr);
+  EXPECT_EQ(FindGadgetTextureEntry(nullptr, &none), nullptr);
+  EXPECT_EQ(none.target, nullptr);
+  EXPECT_NE(FindGadgetTextureEntry("GLOW", nullptr), nullptr);
+  UnlinkGadgetTexture(&link, false);
+  EXPECT_EQ(ring->users.count, users);
 }
 
 }  // namespace

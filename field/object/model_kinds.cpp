@@ -18,6 +18,7 @@
 #include "engine/task.h"
 #include "engine/thread.h"
 #include "field/map/field_system.h"
+#include "field/map/light_area.h"
 #include "field/map/light_data.h"
 #include "field/map/map_work.h"
 #include "field/map/weather.h"
@@ -31,6 +32,7 @@
 #include "gfx/device/queue/render_queue.h"
 #include "gfx/device/texture/texture_dictionary.h"
 #include "gfx/model/chara_object.h"
+#include "gfx/model/motion_controller.h"
 #include "gfx/model/chara_render_hooks.h"
 #include "gfx/model/model_instance.h"
 #include "gfx/render/frame/d3d_values.h"
@@ -53,6 +55,7 @@ constexpr uint32_t kFlagOwnMapLight = 0x400;
 constexpr uint32_t kFlagSortClass3000 = 0x2;
 constexpr uint32_t kFlagScaleAttached = 0x20000;
 constexpr uint32_t kFlagDistanceFade = 0x1000000;
+constexpr uint32_t kFlagGroundLight = 0x100000;
 constexpr uint32_t kRenderUserBase = 0x30000000;
 constexpr int kComputedFlagFrozen = 1025;
 
@@ -76,7 +79,8 @@ struct ModelRecord {
   CSysModelObj* drawer = nullptr;
   std::vector<RenderEntry> entries;
   Manager::Handle lightSet = 0;
-  int32_t lightMode = 0;     // 0 the model's own light set
+  int32_t lightMode = 0;     // 0 the model's own light set, 1 its owner's
+  uint64_t owner = 0;        // light mode 1: the character owning the set
   int32_t releaseState = 0;  // 0 live, 1 instances, 2 light set, 3 done
   TaskHandle drawTask = 0;   // "TaskDrawReleaseSceneEffectObject"
   int32_t lightBone = -1;
@@ -167,8 +171,11 @@ float AverageScale(const Matrix4& m) {
 
 void DropTrail(ModelRecord* m);
 
+void BindOwnerLayers(ModelRecord& m, bool bind);
+
 void FreeModel(ModelWork* w) {
   if (w->model) DropTrail(w->model);
+  if (w->model) BindOwnerLayers(*w->model, false);
   if (w->model && w->model->drawer) {
     w->model->drawer->ReleaseNow();
     delete w->model->drawer;
@@ -225,15 +232,41 @@ void BuildTrail(uint64_t handle, ModelWork* w, const char* path) {
 void Kind1Pose(uint64_t handle, bool active);
 
 // The light set a placement's light owner word names: a script handle of
-// the light set of a live character's model (anything else names none).
-Manager::Handle OwnerLightSet(uint32_t owner) {
+// the light set of a live character's model (anything else names none);
+// *chara the character using it.
+Manager::Handle OwnerLightSet(uint32_t owner, uint64_t* chara) {
   if (owner == 0 || !DremaIsHandle(owner)) return 0;
   const uint64_t target = DremaGetHandlePtr(owner);
   CharaIterator it;
   for (CharaIterator::Begin(&it, 0); !CharaIterator::IsEnd(&it); CharaIterator::Next(&it))
-    if (it.current && it.current->modelSet && it.current->modelSet->lightSet == target && target != 0)
+    if (it.current && it.current->modelSet && it.current->modelSet->lightSet == target && target != 0) {
+      *chara = it.current->handle;
       return Manager::Handle(target);
+    }
   return 0;
+}
+
+// The live character whose light set a mode-1 model joined, with its model
+// set; null once it is gone.
+CharaObject* LightOwner(const ModelRecord& m) {
+  if (m.lightMode != 1 || m.owner == 0) return nullptr;
+  CharaHandle h = m.owner;
+  CharaObject* o = GetCharaObject(&h);
+  return o && o->modelSet ? o : nullptr;
+}
+
+// The owner's eight motion layers take the model as a point of their slash
+// trails (bind), or let it go.
+void BindOwnerLayers(ModelRecord& m, bool bind) {
+  CharaObject* o = LightOwner(m);
+  if (!o || !m.instance) return;
+  for (int layer = 0; layer < 8; ++layer) {
+    MotionTrailSet* t = GetMotionLayerTrails(&o->modelSet->motion, layer);
+    if (bind)
+      AddMotionTrailPoint(t, &m.instance->model, &o->world);
+    else
+      RemoveMotionTrailPoint(t, &m.instance->model);
+  }
 }
 
 bool ModelCreate(uint64_t handle, bool offscreen) {
@@ -265,9 +298,10 @@ bool ModelCreate(uint64_t handle, bool offscreen) {
         if (h) {
           m->entries.push_back({h, handle});
           // The light owner's set (a character's gadget), else its own.
-          if (const Manager::Handle owner = OwnerLightSet(a->lightOwner)) {
+          if (const Manager::Handle owner = OwnerLightSet(a->lightOwner, &m->owner)) {
             m->lightMode = 1;
             mm->AttachToLightSet(owner, h);
+            BindOwnerLayers(*m, true);
           } else {
             m->lightSet = mm->CreateLightSet(0);
             if (m->lightSet) mm->AttachToLightSet(m->lightSet, h);
@@ -321,7 +355,9 @@ void Kind1Motion(uint64_t handle) {
     position = t > 0.0f ? length : 0.0f;
   }
   if (position < 0.0f) position += length;
-  const float weight = 1.0f;
+  // A gadget sharing its character's light follows the character's blend.
+  float weight = 1.0f;
+  if (const CharaObject* o = LightOwner(*w->model)) GetMotionWeights(&o->modelSet->motion, &weight);
   if (!((flags & kFlagPartialWeightStill) && weight < 1.0f)) {
     ModelInstance& i = *w->model->instance;
     i.skeleton->SampleMotion(w->motion, position, weight, kSampleBase, 0);
@@ -379,16 +415,34 @@ float DistanceToCamera(const float* point) {
   return std::sqrt(dx * dx + dy * dy + dz * dz);
 }
 
+// The ground light under the model: probed again once it has moved 10
+// units since the last probe; the light entry the ground under it keys (key
+// 0 off the light areas) gives its colour, 1 without an entry.
+void ProbeGroundLight(ModelWork* w) {
+  const float* at = &w->world.m[3][0];
+  const float dx = at[0] - w->probe[0], dy = at[1] - w->probe[1], dz = at[2] - w->probe[2];
+  if (!(dx * dx + dy * dy + dz * dz >= 100.0f)) return;
+  for (int i = 0; i < 3; ++i) w->probe[i] = at[i];
+  CharaLightArea area;
+  const bool found = FindMapLightArea(GetMapHandle(0), Vec3{at[0], at[1], at[2]}, &area) && area.found;
+  w->groundColour[0] = found ? area.r / 255.0f : 1.0f;
+  w->groundColour[1] = found ? area.g / 255.0f : 1.0f;
+  w->groundColour[2] = found ? area.b / 255.0f : 1.0f;
+  w->groundColour[3] = 1.0f;
+}
+
 // The final colour, the distance fades, and the colours of the instance
-// and of the attached effects. The ground light under the model is not
-// sampled (its colour stays 1).
+// and of the attached effects.
 void Kind1Colour(uint64_t handle, ModelWork* w) {
   const EffectParam* p = SceneObjectGetParams(handle);
   const EffectArg* a = SceneObjectGetTransform(handle);
   const uint32_t flags = p->flags | a->flags;
   for (int i = 0; i < 4; ++i) w->colour[i] = p->colour[i] * a->colour[i];
   ApplyFieldTints(w->colour, flags);
-  for (int i = 0; i < 3; ++i) w->colour[i] *= w->groundColour[i];
+  if (flags & kFlagGroundLight) {
+    ProbeGroundLight(w);
+    for (int i = 0; i < 3; ++i) w->colour[i] *= w->groundColour[i];
+  }
   ModelRecord& m = *w->model;
   float h = 1.0f, l = 1.0f;
   if (flags & kFlagDistanceFade) {
@@ -612,6 +666,7 @@ void Kind1Release(uint64_t handle, bool wait) {
   ModelRecord& m = *w->model;
   const uint32_t flags = FlagsOf(handle);
   DropTrail(&m);
+  BindOwnerLayers(m, false);
   if (w->effectsPaused) m.instance->model.Resume();
   if (wait || (flags & kSceneFlagReleaseUrgent)) m.instance->model.StopAll();
   EffectLinkRelease(&w->motionLink, false);

@@ -6,14 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
+#include <vector>
 
 #include "engine/memory.h"
 #include "engine/task.h"
 #include "battle/core/battle_pack.h"
+#include "field/map/map_pool.h"
+#include "field/map/map_work.h"
+#include "field/map/weather.h"
 #include "field/object/borrowed_kinds.h"
 #include "field/object/chara_effect_hooks.h"
 #include "gfx/model/chara_extra_parts.h"
 #include "gfx/model/chara_object.h"
+#include "gfx/model/collision/shape_world.h"
+#include "gfx/model/motion_controller.h"
+#include "gfx/model/motion_defines.h"
 #include "gfx/model/model_instance.h"
 #include "field/object/model_test_fixture.h"
 #include "field/object/field_objects.h"
@@ -28,7 +36,11 @@
 #include "tools/demo_btl_pack.h"
 #include "tools/demo_model.h"
 #include "tools/effect_pack_writer.h"
+#include "tools/env_data_writer.h"
+#include "tools/map_pack_writer.h"
+#include "tools/motion_define_writer.h"
 #include "tools/motion_clip_writer.h"
+#include "tools/trsh_writer.h"
 
 namespace {
 
@@ -503,6 +515,150 @@ TEST_F(ModelKinds, AGadgetJoinsItsCharactersLightSet) {
   SceneObjectReleaseByFlag(kSceneObjectAnyFlag, false);
   o->modelSet.reset();
   InitCharaPool();
+}
+
+}  // namespace
+
+namespace {
+
+// A shown map under the focus point: flat ground at y 25, light areas with
+// group 5 west of x 0 and group 9 east of it, light entries for keys 0 and
+// 5.
+uint64_t MakeLitMap() {
+  std::vector<tools::TrshTriangle> t;
+  for (int side = 0; side < 2; ++side) {
+    const float x0 = side ? 0.0f : -500.0f, x1 = side ? 500.0f : 0.0f;
+    const float a[3] = {x0, 0, -500}, b[3] = {x1, 0, -500}, c[3] = {x1, 0, 500}, d[3] = {x0, 0, 500};
+    tools::TrshTriangle u, v;
+    for (int i = 0; i < 3; ++i) {
+      u.a[i] = a[i], u.b[i] = c[i], u.c[i] = b[i];
+      v.a[i] = a[i], v.b[i] = d[i], v.c[i] = c[i];
+    }
+    u.groupA = v.groupA = side ? 9 : 5;
+    t.push_back(u);
+    t.push_back(v);
+  }
+  tools::LightDataDesc light;
+  light.keyed = {{0, {51, 102, 153, 0}}, {5, {255, 0, 51, 0}}};
+  std::map<uint32_t, tools::MapPackEntry> e;
+  e[1] = {"GROUND.TRSH", "", tools::WriteFlatGroundTrsh(500.0f, 25.0f)};
+  e[3] = {"LIT.KZ5LITD", "", tools::WriteLightData(light)};
+  e[7] = {"LIT.TRSH", "", tools::WriteTrsh(t)};
+  const tools::Bytes pack = tools::WriteMapPack("lit", e);
+  uint64_t h = 0;
+  EXPECT_TRUE(CreateMap(&h, pack.data(), pack.size(), true));
+  return h;
+}
+
+// With flag 0x100000 the ground light under the model tints it: the entry
+// its light area keys, probed again only once it has moved 10 units (a
+// step of 6 across the border keeps the old colour); without the flag, or
+// off the map's light data, it stays white.
+TEST_F(ModelKinds, TheGroundLightUnderTheModelTintsItOnceItHasMoved) {
+  InstallCollisionHooks();
+  CameraPoolInit();
+  MapPoolReset();
+  MapInstancesInit();
+  ResetWeather();
+  const uint64_t map = MakeLitMap();
+  ASSERT_NE(map, 0u);
+  ASSERT_EQ(GetMapHandle(0), map);
+  const uint64_t lit = Make(1, 0x100000), plain = Make(1);
+  struct Step {
+    float x;
+    float r, g, b;  // of the lit model
+  } steps[] = {{-100.0f, 1.0f, 0.0f, 0.2f},
+               {-3.0f, 1.0f, 0.0f, 0.2f},
+               {3.0f, 1.0f, 0.0f, 0.2f},   // moved 6: not probed
+               {20.0f, 0.2f, 0.4f, 0.6f},  // group 9 has no entry: key 0
+               {-20.0f, 1.0f, 0.0f, 0.2f}};
+  for (const Step& s : steps) {
+    SceneObjectGetParams(lit)->position[0] = s.x;
+    SceneObjectGetParams(plain)->position[0] = s.x;
+    Frame(1);
+    const Manager::InstanceData* d = mm->GetInstanceData(SceneObjectGetRenderInstance(lit));
+    ASSERT_NE(d, nullptr);
+    EXPECT_NEAR(d->colors[0][0], s.r, 1e-5) << s.x;
+    EXPECT_NEAR(d->colors[0][1], s.g, 1e-5) << s.x;
+    EXPECT_NEAR(d->colors[0][2], s.b, 1e-5) << s.x;
+    EXPECT_NEAR(d->colors[2][2], s.b, 1e-5) << s.x;
+    const Manager::InstanceData* white = mm->GetInstanceData(SceneObjectGetRenderInstance(plain));
+    EXPECT_FLOAT_EQ(white->colors[0][1], 1.0f) << s.x;
+  }
+  // Off the map the probe finds no light data: white again.
+  SceneObjectGetParams(lit)->position[0] = 900.0f;
+  SetMapFocusPoint(Vec3{900.0f, 0.0f, 0.0f});
+  Frame(1);
+  EXPECT_FLOAT_EQ(mm->GetInstanceData(SceneObjectGetRenderInstance(lit))->colors[0][1], 1.0f);
+  SetMapFocusPoint(Vec3{0.0f, 0.0f, 0.0f});
+  SceneObjectReleaseByFlag(kSceneObjectAnyFlag, false);
+  ResetWeather();
+  MapPoolReset();
+}
+
+// A gadget sharing its character's light set is a point of the trails of
+// the character's eight motion layers until it goes; with 0x40000 its clock
+// runs but its motion is not sampled while the character blends (the
+// current time stays the accumulated one instead of wrapping into the
+// 2000 ms clip), and is once the blend is over.
+TEST_F(ModelKinds, ALightOwnersBlendHoldsTheGadgetsMotionWith0x40000) {
+  const std::vector<tools::MotionSetDesc> sets = {{"PC", {{"RUN", {{"%s/RUN", "pc", {}}}}}}};
+  const tools::Bytes defines = tools::WriteMotionDefines(sets);
+  ASSERT_TRUE(LoadMotionDefinesFromMemory(defines.data(), defines.size()).ok());
+  InitCharaPool();
+  CharaHandle chara = 0;
+  ASSERT_TRUE(CreateChara(&chara, 7));
+  CharaObject* o = GetCharaObject(&chara);
+  ASSERT_NE(o, nullptr);
+  o->modelSet = std::make_shared<CharaModelSet>();
+  MotionController* motion = &o->modelSet->motion;
+  ASSERT_TRUE(LoadMotionDefineSet(motion, "PC", nullptr, 0));
+  const Manager::Handle set = mm->CreateLightSet(1);
+  ASSERT_NE(set, 0u);
+  o->modelSet->lightSet = set;
+  const uint32_t owner = DremaRegisterPtr(set);
+  auto make = [&](uint32_t flags) {
+    EffectParam p;
+    InitEffectParamsForKind(&p, 1);
+    p.name = kModel;
+    p.flags = flags;
+    InitEffectParams(&arg[used]);
+    arg[used].lightOwner = owner;
+    uint64_t h = 0;
+    EXPECT_TRUE(SceneObjectCreate(&h, &p, &arg[used++], 0));
+    return h;
+  };
+  const uint64_t held = make(0x40000), loose = make(0);
+  const void* model = &SceneObjectGetModelInstance(held)->model;
+  for (int layer = 0; layer < 8; ++layer) {
+    const MotionTrailSet* t = GetMotionLayerTrails(motion, layer);
+    ASSERT_NE(t, nullptr);
+    ASSERT_EQ(t->pointCount, 2) << layer;
+    EXPECT_TRUE(t->points[0] == model || t->points[1] == model) << layer;
+  }
+  motion->layers[0].flags = 0x1;  // playing, a third through a blend of 0.5 s
+  motion->layers[0].blendTime = 0.5f;
+  motion->layers[0].blendElapsed = 10.0f / 60.0f;
+  for (uint64_t h : {held, loose}) SceneObjectSetMotionTime(h, 2.5f);
+  Frame(1);
+  EXPECT_NEAR(SceneObjectGetMotionTime(held), 2.5f + 1.0f / 60.0f, 1e-4) << "blending: not sampled";
+  EXPECT_NEAR(SceneObjectGetMotionTime(loose), 0.5f + 1.0f / 60.0f, 1e-4);
+  motion->layers[0].blendElapsed = 0.5f;  // the blend is over
+  Frame(1);
+  EXPECT_NEAR(SceneObjectGetMotionTime(held), 0.5f + 2.0f / 60.0f, 1e-4);
+  uint64_t gone = held;
+  SceneObjectRelease(&gone, false);
+  for (int layer = 0; layer < 8; ++layer) {
+    const MotionTrailSet* t = GetMotionLayerTrails(motion, layer);
+    ASSERT_EQ(t->pointCount, 1) << layer;
+    EXPECT_NE(t->points[0], model) << layer;
+  }
+  SceneObjectReleaseByFlag(kSceneObjectAnyFlag, false);
+  motion->layers[0].flags = 0;
+  UnloadMotionFile(motion);
+  o->modelSet.reset();
+  InitCharaPool();
+  ClearMotionDefinesAndScripts();
 }
 
 }  // namespace

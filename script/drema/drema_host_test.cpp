@@ -3,6 +3,7 @@
 // struct maps.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -239,6 +240,44 @@ TEST_F(DremaHost, ProgramReleaseTakesMappingsIntoItsExtraBytes) {
   DremaReleaseProgram(&program);
   EXPECT_EQ(script::drema::StructMappingCount(), 0u);
   EXPECT_EQ(script::drema::KnownBlockEnd(nullptr, data + 8), 0u);
+}
+
+// A mapping over an instance's stack outlives the instance while effects
+// are alive (an effect may hold its native copy). When the pool slot is
+// taken again, the new instance's stack is its own: mapping the same
+// address makes a new copy, no address of the stack reaches the old one,
+// and the old copy keeps what the effect was given.
+TEST_F(DremaHost, ANewInstanceInTheSlotDoesNotReachTheOldStacksMappings) {
+  script::drema::SetLiveEffectCountHook(OneLiveEffect);
+  DremaHandle keeper, first;  // the keeper holds the program while the first goes
+  DremaHandle program = Start(".entry 0 main\nmain: ret\n", &keeper);
+  ASSERT_TRUE(DremaCreateInstance(&first, program, 0, 0, nullptr));
+  const DremaContext* c = &static_cast<DremaInstance*>(first.record)->context;
+  const uint64_t at = reinterpret_cast<uint64_t>(c->stackMemory);
+  std::memset(c->stackMemory + 4, 0x5A, 16);  // type 4: a handle, then 16 bytes
+  const uint64_t held = DremaMapStruct(c->owner, at, 4, 1, c);
+  ASSERT_NE(held, 0u);
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(held)[8], 0x5A);
+  DremaReleaseInstance(&first);
+  EXPECT_EQ(script::drema::StructMappingCount(), 1u);  // kept for the effects
+  DremaHandle second;
+  ASSERT_TRUE(DremaCreateInstance(&second, program, 0, 0, nullptr));
+  const DremaContext* d = &static_cast<DremaInstance*>(second.record)->context;
+  ASSERT_EQ(reinterpret_cast<uint64_t>(d->stackMemory), at) << "the slot was not reused";
+  EXPECT_EQ(DremaToScriptAddress(held + 8), held + 8);
+  const uint64_t fresh = DremaMapStruct(d->owner, at, 4, 1, d);
+  ASSERT_NE(fresh, 0u);
+  EXPECT_NE(fresh, held);
+  EXPECT_EQ(reinterpret_cast<const uint8_t*>(fresh)[8], 0);
+  EXPECT_EQ(DremaToNativeAddress(at + 4, d), fresh + 8);
+  // Writing the new stack back or refreshing it leaves the old copy alone.
+  DremaStructWriteBack(at + 4, 16, true, d);
+  DremaStructRefresh(at + 4, 16, true);
+  for (int i = 8; i < 24; ++i) EXPECT_EQ(reinterpret_cast<const uint8_t*>(held)[i], 0x5A) << i;
+  for (int i = 4; i < 20; ++i) EXPECT_EQ(d->stackMemory[i], 0) << i;
+  EXPECT_TRUE(DremaMarkStructDirty(held));
+  DremaReleaseProgram(&program);
+  script::drema::SetLiveEffectCountHook(nullptr);
 }
 
 uint64_t ReleaseCurrent(ScriptCall*) {

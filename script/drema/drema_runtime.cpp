@@ -259,6 +259,7 @@ bool DremaCreateInstance(DremaHandle* out, DremaHandle program, uint64_t entry, 
   void* memory = FixedPool::Alloc(&r.instances);
   if (!memory) return false;
   auto* inst = new (memory) DremaInstance{};
+  DremaForgetStackStructs(inst->stack, inst->stack + sizeof inst->stack);
   inst->context.owner = inst;
   if (uint32_t e = DremaBind(&inst->context, p->image, p->imageSize, true, entry, inst->stack, sizeof inst->stack,
                              DremaNativeHost)) {

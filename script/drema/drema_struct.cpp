@@ -79,6 +79,10 @@ struct Mapping {
   uint32_t given = 0;
   std::map<const void*, uint32_t> owners;
   bool dirty = false;
+  // The script side lay in the stack of an instance whose pool slot was
+  // taken again: only the native copy (which effects may hold) is left, and
+  // no script address reaches it.
+  bool detached = false;
   std::unique_ptr<uint8_t[]> allocated;  // whichever side this mapping made
   uint32_t ScriptRecords() const { return scriptSourced ? given : capacity; }
   uint32_t NativeRecords() const { return nativeSourced ? given : capacity; }
@@ -149,7 +153,8 @@ Mapping* ScriptMapping(uint64_t a, uint64_t len) {
   if (list.empty()) return nullptr;
   for (auto& m : list) {
     const uint64_t s = reinterpret_cast<uint64_t>(m->script);
-    if (!m->dirty && a >= s && a < m->ScriptEnd(m->count) && len <= m->ScriptEnd(m->count) - a) return m.get();
+    if (!m->dirty && !m->detached && a >= s && a < m->ScriptEnd(m->count) && len <= m->ScriptEnd(m->count) - a)
+      return m.get();
   }
   return nullptr;
 }
@@ -172,7 +177,7 @@ uint64_t StructBlockEnd(uint64_t a) {
   if (list.empty()) return 0;
   for (auto& m : list) {
     const uint64_t s = reinterpret_cast<uint64_t>(m->script), n = reinterpret_cast<uint64_t>(m->native);
-    if (a >= s && a < m->ScriptEnd(m->ScriptRecords())) return m->ScriptEnd(m->ScriptRecords());
+    if (!m->detached && a >= s && a < m->ScriptEnd(m->ScriptRecords())) return m->ScriptEnd(m->ScriptRecords());
     if (a >= n && a < m->NativeEnd(m->NativeRecords())) return m->NativeEnd(m->NativeRecords());
   }
   return 0;
@@ -186,7 +191,7 @@ uint64_t DremaMapStruct(const void* owner, uint64_t a, uint32_t type, int32_t co
   if (a == 0 || type >= kStructTypeCount) return 0;
   const StructType& t = Type(type);
   for (auto& m : Mappings()) {
-    if (m->type != type) continue;
+    if (m->type != type || m->detached) continue;
     const uint64_t s = reinterpret_cast<uint64_t>(m->script);
     const uint32_t n = count < 0 ? m->count : uint32_t(count);
     if (a < s || a >= m->ScriptEnd(m->capacity) || uint64_t(n) * t.scriptSize > m->ScriptEnd(m->capacity) - a) continue;
@@ -229,7 +234,7 @@ uint64_t DremaMapStructRef(const void* owner, uint64_t a, uint32_t type, int32_t
   if (a == 0 || type >= kStructTypeCount) return 0;
   const StructType& t = Type(type);
   for (auto& m : Mappings()) {
-    if (m->type != type) continue;
+    if (m->type != type || m->detached) continue;
     const uint64_t n0 = reinterpret_cast<uint64_t>(m->native);
     const uint32_t n = count < 0 ? m->count : uint32_t(count);
     if (a < n0 || a >= m->NativeEnd(m->capacity) || uint64_t(n) * t.nativeSize > m->NativeEnd(m->capacity) - a)
@@ -298,7 +303,7 @@ uint64_t DremaStructGetField(const uint8_t* record, uint32_t type, uint32_t offs
 
 uint64_t DremaToNativeAddress(uint64_t a, const DremaContext* c) {
   for (auto& m : Mappings()) {
-    if (m->dirty || !m->owners.count(OwnerOf(c))) continue;
+    if (m->dirty || m->detached || !m->owners.count(OwnerOf(c))) continue;
     const uint64_t s = reinterpret_cast<uint64_t>(m->script);
     if (a < s || a >= m->ScriptEnd(m->count)) continue;
     const StructType& t = Type(m->type);
@@ -312,7 +317,7 @@ uint64_t DremaToNativeAddress(uint64_t a, const DremaContext* c) {
 
 uint64_t DremaToScriptAddress(uint64_t a) {
   for (auto& m : Mappings()) {
-    if (m->dirty) continue;
+    if (m->dirty || m->detached) continue;
     const uint64_t n = reinterpret_cast<uint64_t>(m->native);
     if (a < n || a >= m->NativeEnd(m->count)) continue;
     const StructType& t = Type(m->type);
@@ -356,8 +361,9 @@ void DremaReleaseImageStructs(const uint8_t* dataStart, const uint8_t* dataEnd, 
     const Mapping& m = **it;
     // Records found in the data reach no further than its end (the known
     // block they lay in): a side whose base lies inside goes with the image.
-    const bool inside = (m.script >= dataStart && m.script < dataEnd) || (m.native >= dataStart && m.native < dataEnd);
-    if (inside || (m.dirty && !effectsAlive))
+    const bool inside =
+        (!m.detached && m.script >= dataStart && m.script < dataEnd) || (m.native >= dataStart && m.native < dataEnd);
+    if (inside || ((m.dirty || m.detached) && !effectsAlive))
       it = list.erase(it);
     else
       ++it;
@@ -370,7 +376,8 @@ void DremaReleaseInstanceStructs(const DremaContext* c, bool effectsAlive) {
   const void* owner = OwnerOf(c);
   for (auto it = list.begin(); it != list.end();) {
     Mapping& m = **it;
-    const bool inside = c && m.script >= c->dataStart && m.ScriptEnd(m.count) <= reinterpret_cast<uint64_t>(c->dataEnd);
+    const bool inside =
+        c && !m.detached && m.script >= c->dataStart && m.ScriptEnd(m.count) <= reinterpret_cast<uint64_t>(c->dataEnd);
     if (inside && m.owners.count(owner)) {
       m.owners.erase(owner);
       ++it;
@@ -379,6 +386,26 @@ void DremaReleaseInstanceStructs(const DremaContext* c, bool effectsAlive) {
     m.owners.erase(owner);
     const bool keep = effectsAlive && (!m.owners.empty() || !m.dirty);
     it = keep ? std::next(it) : list.erase(it);
+  }
+  gStructMappingCount = list.size();
+}
+
+void DremaForgetStackStructs(const uint8_t* stackStart, const uint8_t* stackEnd) {
+  auto& list = Mappings();
+  for (auto it = list.begin(); it != list.end();) {
+    Mapping& m = **it;
+    const bool script = m.script >= stackStart && m.script < stackEnd;
+    const bool native = m.native >= stackStart && m.native < stackEnd;
+    if (native) {
+      // Its native records were that stack: nothing outside it holds them.
+      it = list.erase(it);
+      continue;
+    }
+    if (script) {
+      m.detached = true;
+      m.owners.clear();
+    }
+    ++it;
   }
   gStructMappingCount = list.size();
 }

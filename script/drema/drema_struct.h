@@ -35,3 +35,7 @@ void DremaStructWriteBack(uint64_t address, uint64_t length, bool bigEndian, con
 // [dataStart, dataEnd): an image's data with its extra bytes.
 void DremaReleaseImageStructs(const uint8_t* dataStart, const uint8_t* dataEnd, bool effectsAlive);
 void DremaReleaseInstanceStructs(const DremaContext* context, bool effectsAlive);
+// A pool slot's stack is taken by a new instance: mappings whose script side
+// lay in it keep their native copy but are reached through it no more;
+// mappings whose native side lay in it go.
+void DremaForgetStackStructs(const uint8_t* stackStart, const uint8_t* stackEnd);
