@@ -2776,14 +2776,14 @@ end_case
 
 # 38. The item-information window: "--run-script ITEMINFO" opens it on the
 # field of a new game with the items {610, 610, 0, 612}, which make two
-# pages. The pad's right, pressed every 30 frames from frame 300 on (the
-# window opens when the map has loaded), turns to the second page and, on
-# the last, back to the first; A at frame 2700 closes it, and the game runs
-# on.
+# pages. The pad's right, pressed every 30 frames from frame 300 to 600
+# (the window opens once the map has loaded, near frame 100 in a demo
+# run), turns to the second page and, on the last, back to the first; A at
+# frame 660 closes it, and the game runs on.
 {
   echo "# right every 30 frames, then A."
-  for f in $(seq 300 30 2640); do echo "$f hold 2 right"; done
-  echo "2700 hold 2 a"
+  for f in $(seq 300 30 600); do echo "$f hold 2 right"; done
+  echo "660 hold 2 a"
 } >"$tmp/iteminfo.input"
 write_settings iteminfo
 wait_for="^zandu: item window: closed$"
