@@ -149,10 +149,9 @@ TEST_F(CharaStatusTest, ComparisonWithWornItems) {
 TEST_F(CharaStatusTest, StatItemsShowTheStatTheyRaise) {
   Member().b.maxTp = 90;
   for (int32_t k = 0; k < 9; ++k) Member().b.param[k] = 101 + k;
-  const std::pair<int32_t, int32_t> cases[] = {{26, 200}, {27, 200}, {28, 90},  {29, 90},  {30, 101},
-                                               {31, 101}, {32, 103}, {33, 103}, {34, 102}, {35, 102},
-                                               {36, 104}, {37, 104}, {38, 106}, {39, 106}, {25, -1},
-                                               {40, -1},  {0, -1}};
+  const std::pair<int32_t, int32_t> cases[] = {{26, 200}, {27, 200}, {28, 90},  {29, 90},  {30, 101}, {31, 101},
+                                               {32, 103}, {33, 103}, {34, 102}, {35, 102}, {36, 104}, {37, 104},
+                                               {38, 106}, {39, 106}, {25, -1},  {40, -1},  {0, -1}};
   for (const auto& [item, value] : cases) EXPECT_EQ(CharaStatItemValue(0, item), value) << item;
   roles.statItem = 2400;
   panel = std::make_unique<CMenuObjBaseCharaStatus>(nullptr, roles);
