@@ -133,6 +133,9 @@
 #      played on the pad: the battle book's first page, the monster book's
 #      jump to the item book, the ranking of board 4 in both ranges from the
 #      board files in the run's user data folder (see there).
+#  38. the item-information window opened by the demo script ITEMINFO on
+#      the field of a new game: two pages, turned and wrapped by the pad's
+#      right, closed by A (see there).
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it. The demo run presents every frame
 # the draw thread draws, through the swap chain.
@@ -239,6 +242,8 @@ fi
 grep -q "^zandu: data folder .*/Data64$" "$tmp/demo.err" || fail "demo: the data folder was not named"
 grep -q "(CScript)Error" "$tmp/demo.out" && fail "demo: a script error: $(grep -m1 "(CScript)Error" "$tmp/demo.out")"
 grep -q "^zandu: item table: 1024 rows$" "$tmp/demo.err" || fail "demo: the demo item table was not loaded"
+grep -q "^zandu: menu background: " "$tmp/demo.err" &&
+  fail "demo: the menu background was not loaded: $(grep -m1 "^zandu: menu background: " "$tmp/demo.err")"
 grep -q "^zandu: recipe table: 6 records$" "$tmp/demo.err" || fail "demo: the demo recipes were not loaded"
 grep -q "^zandu: settings: font row 6$" "$tmp/demo.err" || fail "demo: the settings did not select font row 6 for ENG"
 grep -q "^zandu: DLC: 2 items$" "$tmp/demo.err" || fail "demo: the title did not scan the demo DLC folder"
@@ -2797,6 +2802,39 @@ for w in want:
         assert "Odd(L1)name" in lines[at] and "\x06" not in lines[at] and "\x0c" not in lines[at], lines[at]
 PY
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "bookmenu: the game did not run on"
+end_case
+
+# 38. The item-information window: "--run-script ITEMINFO" opens it on the
+# field of a new game with the items {610, 610, 0, 612}, which make two
+# pages. The pad's right, pressed every 30 frames from frame 300 to 600
+# (the window opens once the map has loaded, near frame 100 in a demo
+# run), turns to the second page and, on the last, back to the first; A at
+# frame 660 closes it, and the game runs on.
+{
+  echo "# right every 30 frames, then A."
+  for f in $(seq 300 30 600); do echo "$f hold 2 right"; done
+  echo "660 hold 2 a"
+} >"$tmp/iteminfo.input"
+write_settings iteminfo
+wait_for="^zandu: item window: closed$"
+run iteminfo "$tmp/demo" 1 --accept-agreement --new-game --run-script ITEMINFO --input-script "$tmp/iteminfo.input"
+wait_for=
+python3 - "$tmp/iteminfo.err" <<'PY' || fail "iteminfo: the window's lines: $(grep -E "item window: |ITEMINFO" "$tmp/iteminfo.err" | head -8 | tr '\n' ';')"
+import sys
+lines = [l[len("zandu: "):].rstrip("\n") for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: ")]
+window = [l for l in lines if l.startswith("item window: ")]
+assert any(l.startswith("run script ITEMINFO: start_item_infomation(") and l.endswith(") -> 1") for l in lines), \
+    "the script did not open it"
+assert window and window[0] == "item window: open with 2 pages: 610 612", window[:1]
+assert window[-1] == "item window: closed" and window.count("item window: closed") == 1, window[-3:]
+turns = window[1:-1]
+assert len(turns) >= 2, turns
+want = ["item window: page 2 of 2, item 612", "item window: page 1 of 2, item 610"]
+for i, t in enumerate(turns):
+    assert t == want[i % 2], (i, t)
+print("iteminfo: %d page turns" % len(turns))
+PY
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "iteminfo: the game did not run on"
 end_case
 
 echo "$((cases - failed_cases)) passed, $failed_cases failed"

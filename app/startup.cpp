@@ -541,8 +541,8 @@ void InstallFieldFlowHooks() {
   };
   flow.addFootmarkChara = [](uint64_t chara) { AddFootmarkChara(chara); };
   // Of the old map's event teardown: the party-model registry, the detach
-  // work, the shop label, the site name and the map environment overrides
-  // end.
+  // work, the shop label, the site name, the map environment overrides and
+  // the item-information window end.
   flow.tearDownMapEvents = [](bool) {
     ActInfoHide(-1);
     ClearPcModelRegistry();
@@ -564,6 +564,7 @@ void InstallFieldFlowHooks() {
     ReleaseAllTreasure();
     ReleaseUnhealthyGadgets();
     RestoreFieldCameraAfterMacro();
+    CloseItemInfo();  // the item window does not outlive its map
   };
   flow.startDoorTask = StartDoorTask;
   flow.updateFlaggedSceneObjects = UpdateFlaggedSceneObjects;

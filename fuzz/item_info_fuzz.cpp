@@ -1,8 +1,9 @@
 // Random id arrays and counts opening the field's item-information window,
 // random pad bits turning its pages and closing it, and the status and item
 // panels drawn for random party positions, character ids, compared items,
-// status bits and items: no sanitizer report, the page stays inside the
-// pages made, and never more than eight pages.
+// status bits and items, and the over-limit gauge for random gauge values:
+// no sanitizer report, the page stays inside the pages made, and never more
+// than eight pages.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -20,6 +21,7 @@
 #include "menu/framework/menu_spr.h"
 #include "menu/panels/chara_status.h"
 #include "menu/panels/com_info.h"
+#include "menu/panels/com_panels.h"
 #include "ui/window/window_services.h"
 
 namespace {
@@ -102,13 +104,29 @@ void Panels(Reader& in) {
   roles.difference = 2300;
   roles.icon[0] = 2000;
   roles.iconFrame[0] = 2100;
+  roles.statItem = 2400;
   CMenuObjBaseCharaStatus panel(nullptr, roles);
   CMenuObjComItemInfo info(nullptr);
-  for (int32_t id : {1300, 1100, 2200, 2300, 2000, 2100, 1200, 1201, 2101}) {
+  CMenuObjComOverLimits gauge(nullptr);
+  for (int32_t id : {1300, 1100, 2200, 2300, 2000, 2100, 1200, 1201, 2101, 2400}) {
     MenuSprDef def = DefaultMenuSprDef();
     def.id = id;
     panel.GetSprManager()->AddSprite(def);
     info.GetSprManager()->AddSprite(def);
+  }
+  for (int32_t id : {1000, 1201, 1205, 3000}) {
+    MenuSprDef def = DefaultMenuSprDef();
+    def.id = id;
+    gauge.GetSprManager()->AddSprite(def);
+  }
+  // The over-limit open (story past its first level) or not; monsters met
+  // and places on the world map for the item panel's monster list.
+  game::state::GameDataHooks hooks = game::state::GetGameDataHooks();
+  hooks.storyValue = in.Byte() % 2 ? +[] { return 1140000; } : nullptr;
+  game::state::SetGameDataHooks(hooks);
+  for (int32_t i = 0; i < 4; ++i) {
+    GetGameData().SetEnemyEncountered(in.Int() % 2048);
+    GetGameData().SetWorldMapBit(in.Int() % 512);
   }
   for (int step = 0; step < 8 && in.More(); ++step) {
     panel.position = in.Int() % 12;
@@ -119,9 +137,12 @@ void Panels(Reader& in) {
     info.SetItem(in.Byte() % 3 ? 100 + in.Byte() % 2 : in.Int(), false);
     info.SetDetail(in.Byte() % 2);
     info.Draw();
+    GetGameData().data.overLimitsPoints = float(in.Int());
+    gauge.Draw();
   }
   panel.GetSprManager()->Clear();
   info.GetSprManager()->Clear();
+  gauge.GetSprManager()->Clear();
 }
 
 }  // namespace

@@ -169,6 +169,11 @@ const std::vector<Op>& Ops() {
       [](Reader& r) { MenuIF::GetMonsterEncounterValue(r.Int(), r.Int()); },
       [](Reader& r) { MenuIF::GetMonsterGroupValue(r.Int(), r.Int()); },
       [](Reader& r) { MenuIF::GetArenaRecord(r.Int()); },
+      [](Reader& r) { MenuIF::SetItemHeldCount(r.Int(), r.Int()); },
+      [](Reader& r) { MenuIF::GetItemMaxCount(r.Int()); },
+      [](Reader& r) { MenuIF::GetItemParam92(r.Int(), r.Int()); },
+      [](Reader& r) { MenuIF::GetUserSlot(r.Int()); },
+      [](Reader& r) { MenuIF::SetFloatRecord(float(r.Int())); },
   };
   return ops;
 }
@@ -197,5 +202,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   CHECK(c.volume[0] >= 0 && c.volume[0] <= 100 && c.movieVolume >= 0 && c.movieVolume <= 100);
   CHECK(c.screenX >= -48 && c.screenX <= 48 && c.screenY >= -24 && c.screenY <= 24);
   CHECK(MenuIF::GetFirstManualSlot() >= 0 && MenuIF::GetFirstManualSlot() <= 3);
+  CHECK(MenuIF::GetFloatRecord() >= 0.0f && MenuIF::GetFloatRecord() <= 99999.0f);
   return 0;
 }

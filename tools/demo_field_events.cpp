@@ -83,6 +83,19 @@ base::Result<Bytes> WriteFieldEventsScript() {
   return image->bytes;
 }
 
+base::Result<Bytes> WriteItemInfoScript() {
+  // On the field of a new game (the title gone, the map loaded), a second
+  // more.
+  std::string code = "title:\n" + WaitTicks(1) + IntSlot(19) + NativeResult(1, "is_gamestate") + "jnz title\n";
+  code += "loading:\n" + WaitTicks(1) + IntSlot(10) + NativeResult(1, "is_gamestate") + "jnz loading\n";
+  code += WaitTicks(60);
+  code += TextSlot("items") + IntSlot(4) + NativeResult(2, "start_item_infomation");
+  code += "end\n.data\nitems: .word 610 610 0 612\n";
+  base::Result<CScriptImage> image = AssembleCScript(code);
+  if (!image.ok()) return image.error();
+  return image->bytes;
+}
+
 bool WriteDemoSiteFiles(const std::string& folder) {
   const ModelPackFiles model = DemoPlatePack();
   Bytes texels(size_t(kDemoSitePictureWidth) * kDemoSitePictureHeight * 4);

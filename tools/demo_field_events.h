@@ -14,6 +14,10 @@
 namespace tools {
 
 base::Result<Bytes> WriteFieldEventsScript();
+// "script/ITEMINFO.so": on the field of a new game, opens the
+// item-information window on the items {610, 610, 0, 612} (two pages) and
+// ends; the window stays open.
+base::Result<Bytes> WriteItemInfoScript();
 // The site display's model and the site's picture dictionary into
 // FOLDER/UI; false when a file cannot be written.
 bool WriteDemoSiteFiles(const std::string& folder);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 
 #include "base/bytes.h"
+#include "engine/file/load_file.h"
 #include "engine/math.h"
 #include "engine/sysflag.h"
 #include "gfx/device/front/sys_primitive.h"
@@ -12,6 +14,7 @@
 #include "script/command_table.h"
 #include "script/commands/command_access.h"
 #include "sound/game/script_se.h"
+#include "ui/window/window_manager.h"
 #include "ui/window/window_services.h"
 
 namespace {
@@ -23,7 +26,9 @@ constexpr uint32_t kConfirmBits = 0x1000 | 0x2000;
 constexpr uint32_t kNextBit = input::kPadRight, kPrevBit = input::kPadLeft;
 // Flag 17 holds the window too.
 constexpr int kFlagHold17 = 17;
-constexpr int32_t kLayer = 16;
+// The window draws at layer 16, or above the message windows (25) while
+// one of them reports its value 5 clear.
+constexpr int32_t kLayer = 16, kLayerOverMessages = 25;
 constexpr float kBlinkStart = 255.0f, kBlinkStep = 0.2f;
 
 // The arrows: position and size in layout units, texture origin and size.
@@ -40,6 +45,7 @@ CSysTexObj* gArrowTexture = nullptr;
 void TurnPage(int32_t to) {
   if (to == gWindow.current) return;
   gWindow.current = to;
+  DebugPrintf("item window: page %d of %d, item %d\n", int(to + 1), int(gWindow.count), int(gWindow.pages[to].item));
   if (gWindow.count > 1) PlaySe2DOneShot("SEL_KZ5_SYS_CHANGEPAGE", 100.0f, 0.0f, 0);
 }
 
@@ -59,7 +65,9 @@ void Input() {
     TurnPage(gWindow.current - 1);
 }
 
-void DrawArrow(const Arrow& a, uint32_t color) {
+int32_t DrawLayer() { return GetWindowManager().FindWindowWithParam(false) ? kLayerOverMessages : kLayer; }
+
+void DrawArrow(const Arrow& a, uint32_t color, int32_t layer) {
   const SysPrimitiveVertex q[4] = {
       uw::WindowVertex(a.x, a.y, a.u, a.v, color), uw::WindowVertex(a.x, a.y + kArrowHeight, a.u, a.v + kArrowV, color),
       uw::WindowVertex(a.x + kArrowWidth, a.y, a.u + kArrowU, a.v, color),
@@ -67,7 +75,7 @@ void DrawArrow(const Arrow& a, uint32_t color) {
   uw::WindowStrip strip;
   strip.texture = gArrowTexture;
   strip.queue = 1;
-  strip.priority = kLayer;
+  strip.priority = layer;
   strip.vertices = q;
   strip.count = 4;
   uw::SubmitWindowStrip(strip);
@@ -130,10 +138,14 @@ bool OpenItemInfo(const int32_t* items, int32_t count, uint32_t mode) {
   gWindow.mode = mode;
   gWindow.state = 1;
   gWindow.current = 0;
+  std::string shown;
+  for (int32_t i = 0; i < pages; ++i) shown += " " + std::to_string(gWindow.pages[i].item);
+  DebugPrintf("item window: open with %d pages:%s\n", int(pages), shown.c_str());
   return true;
 }
 
 void CloseItemInfo() {
+  if (gWindow.state != 0) DebugPrintf("item window: closed\n");
   TaskKill(&gWindow.work);
   TaskKill(&gWindow.draw);
   gWindow.work = gWindow.draw = 0;
@@ -172,11 +184,12 @@ uint32_t ItemInfoArrowAlpha(float phase) {
 void TaskDrawItemInfomation(TaskHandle) {
   if (GetSystemFlag(kFlagMapLoading) || gWindow.state != 1 || gWindow.count == 0) return;
   const ItemInfoPage& page = gWindow.pages[gWindow.current];
-  if (gHooks.draw && page.panel) gHooks.draw(page.panel, kLayer);
+  const int32_t layer = DrawLayer();
+  if (gHooks.draw && page.panel) gHooks.draw(page.panel, layer);
   if (gWindow.count <= 1) return;
   const uint32_t color = (ItemInfoArrowAlpha(gWindow.blink) << 24) | 0xFFFFFFu;
-  if (gWindow.current < gWindow.count - 1) DrawArrow(kRightArrow, color);
-  if (gWindow.current > 0) DrawArrow(kLeftArrow, color);
+  if (gWindow.current < gWindow.count - 1) DrawArrow(kRightArrow, color, layer);
+  if (gWindow.current > 0) DrawArrow(kLeftArrow, color, layer);
 }
 
 void RegisterItemInfoCommands() { script::RegisterCommand(909, StartItemInfomation); }

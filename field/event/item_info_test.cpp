@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -15,7 +16,9 @@
 #include "script/script_call.h"
 #include "sound/game/game_sound_test_util.h"
 #include "sound/game/script_se.h"
+#include "ui/window/window_manager.h"
 #include "ui/window/window_services.h"
+#include "ui/window/window_test_util.h"
 
 namespace {
 
@@ -166,6 +169,23 @@ TEST_F(ItemInfoTest, ArrowsShowWhereMorePagesAre) {
   EXPECT_TRUE(gStrips.empty());
   EXPECT_EQ(GetItemInfoWindow().current, 0);
   EXPECT_EQ(PageSounds(), before);
+}
+
+// While a message window reports its value 5 clear the page and its arrow
+// draw above the message windows, at layer 25.
+TEST_F(ItemInfoTest, AnOpenMessageWindowLiftsTheWindowToLayer25) {
+  ASSERT_TRUE(Open({4, 6}));
+  ASSERT_TRUE(GetWindowManager().Entry(std::make_unique<window_test::TestKind>(), 7));
+  ASSERT_TRUE(GetWindowManager().FindWindowWithParam(false));
+  Frame();
+  EXPECT_EQ(gLog.back(), "draw 4 at 25");
+  ASSERT_EQ(gStrips.size(), 1u);
+  EXPECT_EQ(gStrips[0].priority, 25);
+  GetWindowManager().DestroyAllWindows();
+  Frame();
+  EXPECT_EQ(gLog.back(), "draw 4 at 16");
+  ASSERT_EQ(gStrips.size(), 1u);
+  EXPECT_EQ(gStrips[0].priority, 16);
 }
 
 // Confirm or cancel closes the window on the next work run, unless mode

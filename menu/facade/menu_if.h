@@ -300,7 +300,12 @@ int32_t GetItemCount(int32_t id);
 // Adds a signed amount to an item's held count, kept within 0 and the
 // item's limit; a positive amount marks the item newly obtained.
 void SetItemCount(int32_t id, int32_t amount);
+// Sets an item's held count, kept within 0 and the item's limit; a larger
+// count marks the item newly obtained.
+void SetItemHeldCount(int32_t id, int32_t count);
 int32_t GetMaxItemCount(int32_t id);
+// Word 18 of the item's record (0 without one).
+int32_t GetItemMaxCount(int32_t id);
 int32_t GetItemPrice(int32_t id);
 int32_t GetItemSellPrice(int32_t id);  // half the price, toward zero
 int32_t GetItemIcon(int32_t id);
@@ -465,6 +470,10 @@ int32_t GetEnemyBookRate();
 bool IsUserSignedIn();
 bool IsSteamUserLoggedOn();
 int32_t GetActiveUser();  // -1 without one
+int32_t GetActiveUserRaw();
+// The player (0-3) controlling party position i (0-3), negative when none;
+// 0 for other positions.
+int32_t GetUserSlot(int32_t i);
 // The refresh of boards 1, 2, 3 and 4, then board -1.
 void QueueLeaderboardUpdate();
 // The platform overlay on a user (by 64-bit id) and on the game's store
@@ -562,6 +571,7 @@ int32_t GetCookEffectWord1(int32_t i);
 // The grade points, and the carry-over of a loaded cleared game's grade
 // points and of the parts its chosen bonuses carry.
 float GetFloatRecord();
+void SetFloatRecord(float value);  // kept within 0 and 99999
 void CarryOverPartyData();
 bool CarryOverGameData();
 
@@ -575,10 +585,12 @@ int32_t GetMemberEquipExtra1(int32_t position);
 int32_t GetMemberEquipExtra2(int32_t position);
 // The member's worn equipment provides the skill.
 bool IsMemberSkillKnown(int32_t position, int32_t skill);
-// The menu 3D model of a character chosen, or made again after a title
-// change; both ask for a refresh of its field model.
+// The menu 3D model of a character chosen (any model shown before is
+// released first), made again after a title change, or set to its idle
+// motion; each asks for a refresh of the character's field model.
 void SelectMenuModel(int32_t chara);
 void ReleaseMenuModel(int32_t chara);
+void PlayMenuModelIdle(int32_t chara);
 
 // ---- the library row's screens (menu_if_library.cpp) ------------------------------------------------
 // The id of the battle-book page unlocked last.
@@ -603,11 +615,13 @@ int32_t GetItemParam159(int32_t id);
 int32_t GetItemParam25(int32_t id, int32_t j);
 int32_t GetItemParam57(int32_t id, int32_t j);
 int32_t GetItemParam89(int32_t id, int32_t j);
+int32_t GetItemParam92(int32_t id, int32_t j);  // p[92 + j], j 0-8
 // Statistics counters 6, 12, 18 and 20.
 int32_t GetRecordStat3();
 int32_t GetRecordStat8();
 int32_t GetRecordStat14();
 int32_t GetRecordStat16();
+int32_t GetRecordStat20();  // counter 35
 // The completion level as a whole percentage; the best clear time and the
 // fastest battle in frames; battle totals B, C and D.
 int32_t GetPartyDataG();

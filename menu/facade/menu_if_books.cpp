@@ -12,6 +12,7 @@
 #include "battle/core/tables/tables.h"
 #include "engine/file/load_file.h"
 #include "engine/login.h"
+#include "engine/user_tables.h"
 #include "field/map/field_system.h"
 #include "game/online/boards/leaderboards.h"
 #include "game/state/game_data.h"
@@ -173,6 +174,8 @@ int32_t GetActiveUser() {
   int32_t index = -1;
   return ::GetActiveUserIndex(&index) ? index : -1;
 }
+int32_t GetActiveUserRaw() { return gScriptPadBits[kActiveUserWord]; }
+int32_t GetUserSlot(int32_t i) { return i >= 0 && i < 4 ? gUserSlots[i] : 0; }
 void QueueLeaderboardUpdate() {
   for (int32_t board : {1, 2, 3, 4, -1}) ::QueueLeaderboardUpdate(board);
 }

@@ -1,6 +1,6 @@
 // The books family: monster parameters at the selected rank (capped but for
 // HP and TP), the monster book number by id, event bits, the cleared value,
-// and the ranking refresh requests.
+// the ranking refresh requests and the user slots.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -10,6 +10,7 @@
 #include "battle/core/tables/tables.h"
 #include "engine/file/load_file.h"
 #include "engine/task.h"
+#include "engine/user_tables.h"
 #include "game/online/boards/leaderboards.h"
 #include "game/state/config_data.h"
 #include "field/map/field_system.h"
@@ -96,6 +97,19 @@ TEST(MenuIfBooks, RankingRefreshAsksForFiveBoardsLastTheWholeList) {
   EXPECT_EQ(boards, (std::vector<int32_t>{1, 2, 3, 4, -1}));
   TermLeaderboardsForTest();
   platform::steam::SetLeaderboardFolder("");
+}
+
+// The user slots of the four front positions as stored, negative ones
+// included, and 0 outside; the active user word unchecked.
+TEST(MenuIfBooks, UserSlotsAndTheActiveUserWord) {
+  const int32_t slots[4] = {2, -1, 0, 3};
+  std::memcpy(gUserSlots, slots, sizeof slots);
+  gScriptPadBits[kActiveUserWord] = 7;
+  for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(MenuIF::GetUserSlot(i), slots[i]) << i;
+  for (int32_t i : {-1, 4, 1000}) EXPECT_EQ(MenuIF::GetUserSlot(i), 0) << i;
+  EXPECT_EQ(MenuIF::GetActiveUserRaw(), 7);
+  ResetUserTables();
+  EXPECT_EQ(MenuIF::GetUserSlot(1), -1);
 }
 
 std::vector<std::string> gLog;

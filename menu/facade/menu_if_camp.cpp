@@ -50,11 +50,15 @@ bool IsMemberSkillKnown(int32_t p, int32_t skill) {
 }
 
 void SelectMenuModel(int32_t chara) {
-  GetMenuModel().Select(chara, false);
+  ReselectMenuModel(chara);
   RequestPcModelRefresh(chara);
 }
 void ReleaseMenuModel(int32_t chara) {
   GetMenuModel().Reselect(chara);
+  RequestPcModelRefresh(chara);
+}
+void PlayMenuModelIdle(int32_t chara) {
+  ::PlayMenuModelIdle();
   RequestPcModelRefresh(chara);
 }
 

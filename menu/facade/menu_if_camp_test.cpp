@@ -1,11 +1,19 @@
 // The facade lines of the camp member screens: the elements and the six
 // parameters by position, the attachment value and the all-attachments
-// check, the skill points, the skills the equipment provides, and the
-// world table's stage texts.
+// check, the skill points, the skills the equipment provides, the world
+// table's stage texts and the menu model of a member.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <string>
 #include <vector>
+
+#include "engine/file/file_handle.h"
+#include "engine/file/file_test_util.h"
+#include "engine/memory.h"
+#include "engine/task.h"
 
 #include "game/online/game_flags.h"
 #include "game/state/game_data.h"
@@ -13,6 +21,7 @@
 #include "menu/book/menu_tables.h"
 #include "menu/facade/menu_if.h"
 #include "menu/facade/menu_if_test_state.h"
+#include "menu/model/menu_model.h"
 #include "tools/menu_table_writer.h"
 #include "ui/text/string_dic.h"
 
@@ -94,6 +103,44 @@ TEST(MenuIfCamp, WorldStageTextsAndTheListValueCount) {
   EXPECT_EQ(MenuIF::GetWorldItemText(1), "");
   EXPECT_EQ(MenuIF::GetWorldWord4(1), 0);
   DeleteStringDic();
+}
+
+// Choosing another member's model lets the model shown before go first:
+// its load task and file handle end, and each choice asks for the field
+// model's refresh.
+TEST(MenuIfCamp, ChoosingAMemberReleasesTheModelShownBefore) {
+  static const bool started = [] {
+    MainHeapInit();
+    TaskSystemInit();
+    FileHandlePoolInit();
+    InitCharaPool();
+    return true;
+  }();
+  (void)started;
+  FacadeState state({1, 2});
+  engine::file::SimDevice sim;
+  std::filesystem::create_directories(sim.folder.root() + "chara");
+  for (const char* name : {"TOR_C001", "TOR_C002"}) {
+    std::ofstream(sim.folder.root() + "chara/" + name + ".dat", std::ios::binary) << std::string(64, '\0');
+  }
+  GetPCStatus(1)->SetModelName("TOR_C001");
+  GetPCStatus(2)->SetModelName("TOR_C002");
+  C3DChara& model = GetMenuModel();
+  MenuIF::SelectMenuModel(1);
+  ASSERT_TRUE(model.packLoading);
+  const TaskHandle firstLoad = model.loadTask;
+  const uint64_t firstFile = model.packFile;
+  ASSERT_TRUE(FileHandleIsValid(&firstFile));
+  MenuIF::SelectMenuModel(2);
+  EXPECT_FALSE(TaskIsAlive(&firstLoad));
+  EXPECT_FALSE(FileHandleIsValid(&firstFile));
+  EXPECT_EQ(model.modelId, 2);
+  EXPECT_EQ(model.packPath, "chara/TOR_C002.dat");
+  EXPECT_TRUE(model.packLoading);
+  MenuIF::PlayMenuModelIdle(2);  // no object yet: only the refresh
+  EXPECT_EQ(state.refreshes, (std::vector<int32_t>{1, 2, 2}));
+  model.Release(true);
+  EXPECT_FALSE(model.selected);
 }
 
 }  // namespace

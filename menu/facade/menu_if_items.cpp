@@ -49,7 +49,12 @@ void SetItemCount(int32_t id, int32_t amount) {
   const int32_t row = GetItemData().GetIndex(id);
   if (row > 0) GetItemData().AddHeldCount(row, amount, true);
 }
+void SetItemHeldCount(int32_t id, int32_t count) {
+  const int32_t row = GetItemData().GetIndex(id);
+  if (row > 0) GetItemData().SetHeldCount(row, count, true);
+}
 int32_t GetMaxItemCount(int32_t id) { return GetGameData().GetMaxItemCount(id); }
+int32_t GetItemMaxCount(int32_t id) { return ItemWord(id, 18); }
 int32_t GetItemPrice(int32_t id) { return ItemWord(id, 2); }
 int32_t GetItemSellPrice(int32_t id) { return ItemWord(id, 2) / 2; }
 int32_t GetItemIcon(int32_t id) { return ItemWord(id, 3); }

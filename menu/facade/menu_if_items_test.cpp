@@ -1,6 +1,7 @@
 // The items family over a small item table: prices, signed parameters, the
 // menu-use test, the display order read after its rebuild, and the recipe
-// that opens with the story; grade records outside the table.
+// that opens with the story; held counts set within their limit; grade
+// points and records outside the table.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -82,8 +83,42 @@ TEST(MenuIfItems, RecipeEightOpensAfterTheStoryPoint) {
   EXPECT_EQ(MenuIF::GetMemberCookLevel(0, 3), 2);
 }
 
+// A held count is set, not added to, within 0 and the item's limit, and
+// only a rise marks the item new; word 18 and p[92 + j] are read from the
+// record.
+TEST(MenuIfItems, HeldCountsAreSetWithinTheLimit) {
+  FacadeState state({1});
+  LoadItems({{1, 10, 3, {{92, 5}, {100, 7}, {101, 8}}}, {2, 10, 3, {}}}, {{1, 18, 42}});
+  MenuIF::SetItemHeldCount(1, 5);
+  EXPECT_EQ(MenuIF::GetItemCount(1), 5);
+  EXPECT_TRUE(MenuIF::IsItemInList(1));
+  MenuIF::SetItemHeldCount(1, 2);
+  EXPECT_EQ(MenuIF::GetItemCount(1), 2);
+  MenuIF::SetItemHeldCount(1, 500);
+  EXPECT_LT(MenuIF::GetMaxItemCount(1), 500);
+  EXPECT_EQ(MenuIF::GetItemCount(1), MenuIF::GetMaxItemCount(1));
+  MenuIF::SetItemHeldCount(1, -3);
+  EXPECT_EQ(MenuIF::GetItemCount(1), 0);
+  MenuIF::SetItemHeldCount(2, 0);
+  EXPECT_FALSE(MenuIF::IsItemInList(2)) << "no rise, no mark";
+  MenuIF::SetItemHeldCount(77, 4);
+  EXPECT_EQ(MenuIF::GetItemCount(77), 0);
+
+  EXPECT_EQ(MenuIF::GetItemMaxCount(1), 42);
+  EXPECT_EQ(MenuIF::GetItemMaxCount(2), 0);
+  EXPECT_EQ(MenuIF::GetItemParam92(1, 0), 5);
+  EXPECT_EQ(MenuIF::GetItemParam92(1, 8), 7);
+  for (int32_t j : {-1, 9}) EXPECT_EQ(MenuIF::GetItemParam92(1, j), 0) << j;
+}
+
 TEST(MenuIfItems, GradeRecordsOutsideTheTable) {
   FacadeState state({1});
+  MenuIF::SetFloatRecord(123.5f);
+  EXPECT_FLOAT_EQ(MenuIF::GetFloatRecord(), 123.5f);
+  MenuIF::SetFloatRecord(200000.0f);
+  EXPECT_FLOAT_EQ(MenuIF::GetFloatRecord(), 99999.0f);
+  MenuIF::SetFloatRecord(-5.0f);
+  EXPECT_FLOAT_EQ(MenuIF::GetFloatRecord(), 0.0f);
   for (int32_t i : {-1, 100000}) {
     EXPECT_EQ(MenuIF::GetGradeNo(i), -1);
     EXPECT_EQ(MenuIF::GetGradeCost(i), 0);

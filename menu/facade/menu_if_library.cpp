@@ -51,11 +51,13 @@ int32_t GetItemParam159(int32_t id) { return GetItemParam(id, 159); }
 int32_t GetItemParam25(int32_t id, int32_t j) { return j >= 0 && j < 3 ? GetItemParam(id, WordAfter(25, j)) : 0; }
 int32_t GetItemParam57(int32_t id, int32_t j) { return j >= 0 && j < 32 ? GetItemParam(id, WordAfter(57, j)) : 0; }
 int32_t GetItemParam89(int32_t id, int32_t j) { return j >= 0 && j < 2 ? GetItemParam(id, WordAfter(89, j)) : 0; }
+int32_t GetItemParam92(int32_t id, int32_t j) { return j >= 0 && j < 9 ? GetItemParam(id, WordAfter(92, j)) : 0; }
 
 int32_t GetRecordStat3() { return Stat(6); }
 int32_t GetRecordStat8() { return Stat(12); }
 int32_t GetRecordStat14() { return Stat(18); }
 int32_t GetRecordStat16() { return Stat(20); }
+int32_t GetRecordStat20() { return Stat(35); }
 int32_t GetPartyDataG() { return GetGameData().GetCompLevel(); }
 int32_t GetRecordClock() { return int32_t(GetGameData().GetBestClearTime()); }
 int32_t GetPartyDataB() { return GetGameData().GetFastestBattle(); }

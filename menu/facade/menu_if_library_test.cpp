@@ -1,5 +1,5 @@
 // The facade lines of the library row's screens: the battle book's last
-// page, the ranking downloads and the busy state, the navigation view's
+// page, the statistics counters, the ranking downloads and the busy state, the navigation view's
 // share of entries and the conditions of the move to a place.
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -29,6 +29,18 @@ TEST(MenuIfLibrary, TheLastUnlockedBattleBookPage) {
   EXPECT_EQ(MenuIF::GetBattleBookValue(), 3);
   MenuIF::SetBattleBookBit(28, true);
   EXPECT_EQ(MenuIF::GetBattleBookValue(), 3) << "only a bit going from clear to set";
+}
+
+// Each statistics read takes its own counter of the 36.
+TEST(MenuIfLibrary, StatisticsReadsTakeTheirCounters) {
+  FacadeState state({1});
+  for (int32_t i = 0; i < CGameData::kRecordStats; ++i) GetGameData().recordStats[i] = 1000 + i;
+  const struct {
+    int32_t (*read)();
+    int32_t counter;
+  } reads[] = {{MenuIF::GetRecordStat3, 6},   {MenuIF::GetRecordStat4, 8},   {MenuIF::GetRecordStat8, 12},
+               {MenuIF::GetRecordStat14, 18}, {MenuIF::GetRecordStat16, 20}, {MenuIF::GetRecordStat20, 35}};
+  for (const auto& r : reads) EXPECT_EQ(r.read(), 1000 + r.counter) << r.counter;
 }
 
 TEST(MenuIfLibrary, DownloadsAskTheirRangeAndKeepTheServiceBusy) {

@@ -144,6 +144,7 @@ int32_t GetCookEffectWord1(int32_t i) { return GetConsumedItem(i) ? GetConsumedI
 // ---- grade points ----------------------------------------------------------------------
 
 float GetFloatRecord() { return GetGameData().GetGrade(); }
+void SetFloatRecord(float value) { GetGameData().SetGrade(value); }
 void CarryOverPartyData() { ::CarryOverPartyData(); }
 bool CarryOverGameData() { return ::CarryOverGameData(); }
 

@@ -96,7 +96,9 @@ void InitMenuBackground() {
 void TermMenuBackground() {
   if (gBg.model) gBg.model->ReleaseNow();
   gBg.model.reset();
-  if (gBg.data) gBg.data->ReleaseWait();
+  // Shutdown runs after the draw thread's last frame: a release that waited
+  // for the draw side would wait forever, so it is handed over and left.
+  if (gBg.data) gBg.data->Release();
   gBg.data.reset();
   if (gBg.mapImage) MemFree(gBg.mapImage);
   gBg.mapImage = nullptr;

@@ -62,6 +62,7 @@ constexpr float kTpLeft[3] = {0.21568628f, 0.4509804f, 0.5686275f}, kTpRight[3] 
 constexpr float kExpLeft[3] = {0.21568628f, 0.5686275f, 0.3137255f},
                 kExpRight[3] = {0.5294118f, 0.7254902f, 0.37254903f};
 constexpr float kUp[3] = {0.50980395f, 0.7647059f, 0.8235294f}, kDown[3] = {0.9411765f, 0.5882353f, 0.5882353f};
+constexpr int32_t kFirstStatItem = 26, kLastStatItem = 39;
 constexpr float kGrey = 0.54901963f;
 constexpr float kCompareU[6] = {0, 0, 0.1875f, 0.5625f, 0.75f, 0.375f};
 constexpr int32_t kIconPeriod = 60;
@@ -310,7 +311,29 @@ void CMenuObjBaseCharaStatus::Draw() {
   CMenuObjBase::Draw();
   Overlays();
   if (difference != 0) ColoredNumber(roles.difference, std::abs(difference), difference > 0 ? kUp : kDown);
+  StatItemText();
   Texts();
+}
+
+// A stat item (ids 26-39, two to each stat) shows the member's current
+// value of the stat it raises: maximum HP, maximum TP, then derived
+// parameters 1, 3, 2, 4 and 6.
+int32_t CharaStatItemValue(int32_t position, int32_t item) {
+  if (item < kFirstStatItem || item > kLastStatItem) return -1;
+  switch ((item - kFirstStatItem) / 2) {
+    case 0: return MenuIF::GetMemberMaxHp(position);
+    case 1: return MenuIF::GetMemberMaxTp(position);
+    case 2: return MenuIF::GetMemberParam1(position);
+    case 3: return MenuIF::GetMemberParam3(position);
+    case 4: return MenuIF::GetMemberParam2(position);
+    case 5: return MenuIF::GetMemberParam4(position);
+    default: return MenuIF::GetMemberParam6(position);
+  }
+}
+
+void CMenuObjBaseCharaStatus::StatItemText() {
+  const int32_t value = CharaStatItemValue(position, comparedItem);
+  if (value >= 0) ColoredNumber(roles.statItem, value, kUp);
 }
 
 void CMenuObjBaseCharaStatus::PointCursor(int32_t group, int32_t slot, int32_t anchor) {

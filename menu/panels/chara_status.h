@@ -72,6 +72,7 @@ class CMenuObjBaseCharaStatus : public CMenuObjBase {
   void Compare();
   void Overlays();
   void ColoredNumber(int32_t spriteId, int32_t value, const float rgb[3]);
+  void StatItemText();
   void Texts();
   void Number(int32_t id, int32_t value);
 
@@ -84,6 +85,9 @@ class CMenuObjBaseCharaStatus : public CMenuObjBase {
 // The share of `value` in `maximum`, 0..1; a maximum of 0 or less gives an
 // empty bar.
 float MenuGaugeRate(int32_t value, int32_t maximum);
+// The member's current value of the stat a stat item (ids 26-39) raises;
+// -1 for any other item.
+int32_t CharaStatItemValue(int32_t position, int32_t item);
 // The portrait cell of character `charaId` (1..10) at story progress
 // `progress`: id - 1, except character 2's cell 9 between 1030079 and
 // 1030090 (both excluded); -1 for other ids.

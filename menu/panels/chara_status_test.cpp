@@ -144,6 +144,31 @@ TEST_F(CharaStatusTest, ComparisonWithWornItems) {
   }
 }
 
+// A stat item shows the current value of the stat it raises, two items to a
+// stat; other items show none, and nor does a negative value.
+TEST_F(CharaStatusTest, StatItemsShowTheStatTheyRaise) {
+  Member().b.maxTp = 90;
+  for (int32_t k = 0; k < 9; ++k) Member().b.param[k] = 101 + k;
+  const std::pair<int32_t, int32_t> cases[] = {{26, 200}, {27, 200}, {28, 90},  {29, 90},  {30, 101}, {31, 101},
+                                               {32, 103}, {33, 103}, {34, 102}, {35, 102}, {36, 104}, {37, 104},
+                                               {38, 106}, {39, 106}, {25, -1},  {40, -1},  {0, -1}};
+  for (const auto& [item, value] : cases) EXPECT_EQ(CharaStatItemValue(0, item), value) << item;
+  roles.statItem = 2400;
+  panel = std::make_unique<CMenuObjBaseCharaStatus>(nullptr, roles);
+  MenuSprDef def = menu_test::SpriteDef(2400, 10, 20, 48, 64);
+  panel->GetSprManager()->AddSprite(def);
+  const auto drawnOnStatItem = [this](int32_t item) {
+    panel->comparedItem = item;
+    menu_test::DrawRecorder recorder;
+    panel->Draw();
+    return !recorder.posts().texts.empty();
+  };
+  EXPECT_TRUE(drawnOnStatItem(30));
+  EXPECT_FALSE(drawnOnStatItem(40));
+  Member().b.param[0] = -5;
+  EXPECT_FALSE(drawnOnStatItem(30)) << "a negative value is not drawn";
+}
+
 // Out of the party only a portrait of characters 1 to 9 draws.
 TEST_F(CharaStatusTest, OutsideThePartyOnlyAPortraitOfCharacters1To9) {
   for (int32_t chara : {0, 5, 10, -3}) {

@@ -22,6 +22,9 @@ namespace uw = ui::window;
 
 constexpr int32_t kChangePageSe = 5;
 constexpr int32_t kButtonTagItem = 665;
+// The monster list of a kind-9 item: p[25] to p[40] name monster ids, at
+// most two are listed; text 30433 stands for an unknown monster or place.
+constexpr int32_t kMonsterParam = 25, kMonsterSlots = 16, kMonsterEntries = 2, kUnknownText = 30433;
 
 CSharedSprList& InfoList() {
   static CSharedSprList shared;
@@ -281,8 +284,25 @@ void CMenuObjComItemInfo::Body(int32_t kind) {
     Put(this, 1101, names, font_.get());
     return;
   }
-  // Kind 9, the monster list: its places come with the world book's texts.
-  Put(this, 1100, MenuIF::GetItemDescription(item), font_.get());
+  // Kind 9, the monster list: the first two monsters met of the sixteen the
+  // item names, each with the place it lives in once that place is on the
+  // world map, else the unknown text for both.
+  std::string list;
+  int32_t entries = 0;
+  for (int32_t j = 0; j < kMonsterSlots && entries < kMonsterEntries; ++j) {
+    const int32_t m = MenuIF::GetItemParam(item, kMonsterParam + j);
+    if (m == 0 || !MenuIF::IsEnemyEncountered(m)) continue;
+    const int32_t b = MenuIF::GetMonsterBookNo(m);
+    const int32_t area = MenuIF::GetMonsterWord65(b);
+    std::string name = Text(kUnknownText), place = Text(kUnknownText);
+    if (MenuIF::IsWorldMapBit(area)) {
+      name = MenuIF::GetMonsterName(b);
+      place = MenuIF::GetWorldItemText(MenuIF::IndexOfWorld(area));
+    }
+    if (entries++ > 0) list += "\n";
+    list += name + " [" + place + "]";
+  }
+  Put(this, 1100, list, font_.get());
 }
 
 // ---- CMenuObjComCookInfo ----

@@ -2,13 +2,19 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "battle/core/tables/tables.h"
+#include "game/state/game_data.h"
 #include "input/bindings/action_table.h"
+#include "menu/book/menu_tables.h"
 #include "menu/facade/menu_if_test_state.h"
 #include "game/state/cook_data.h"
 #include "menu/framework/menu_test_util.h"
+#include "tools/btl_pack_writer.h"
+#include "tools/menu_table_writer.h"
 #include "tools/status_writer.h"
 #include "ui/text/string_dic.h"
 #include "ui/window/window_test_util.h"
@@ -131,6 +137,56 @@ TEST_F(ComInfoTest, RecipeBookOfUnlearnedRecipesShowsAnEmptyList) {
   ASSERT_NE(list, nullptr);
   EXPECT_EQ(list->text, "");
   EXPECT_EQ(TextOn(recorder.posts(), 1100), nullptr);
+}
+
+// A monster record: its id, book number, name text 900 + id and the place
+// id of word 65.
+tools::BtlRec MonsterRecord(uint32_t id, uint32_t number, uint32_t area) {
+  tools::BtlRec r(328);
+  r.U32(4, number).U32(8, 900 + id).Text(12, "").Text(20, "").U32(28, id).Text(32, "");
+  r.Text(232, "").Text(248, "").U32(260, area).U32(324, 950 + id);
+  return r;
+}
+
+// The monster list of a kind-9 item names the first two monsters met, each
+// with its place once the place is on the world map and the unknown text
+// for both parts before; monsters not met are passed over.
+TEST_F(ComInfoTest, MonsterListShowsAtMostTwoMetMonstersWithTheirPlaces) {
+  ASSERT_TRUE(state.Load<BTL::CKz5BtlFileEMST>(
+      "Z5BTEMST", tools::BtlShape::kStrings,
+      {MonsterRecord(0, 0, 0), MonsterRecord(40, 1, 7), MonsterRecord(41, 2, 8), MonsterRecord(42, 3, 7)}));
+  tools::WorldRow place;
+  place.id = 7;
+  place.thresholds[1] = place.thresholds[2] = place.thresholds[3] = 1000;
+  place.names[0] = 500;
+  base::Result<menu::book::MenuTable> world = menu::book::MenuTable::Parse(tools::WriteWorldData({{}, place}), 16, 260);
+  ASSERT_TRUE(world.ok());
+  SetWorldData(std::make_unique<CWorldData>(std::move(*world)));
+  SetMenuTableHooks({[] { return 0; }, nullptr});
+  SetText(500, "Old town", "Old town");
+  SetText(30433, "???", "???");
+  LoadItems({{100, 1, 9, {{25, 45}, {26, 40}, {27, 41}, {28, 42}}}});
+  for (int32_t m : {40, 41, 42}) GetGameData().SetEnemyEncountered(m);
+  GetGameData().SetWorldMapBit(7);
+  info.item = 100;
+  info.detail = 1;
+  {
+    menu_test::DrawRecorder recorder;
+    info.Draw();
+    const menu_test::Text* list = TextOn(recorder.posts(), 1100);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->text, state.TextOf(940) + " [Old town]\n??? [???]");
+  }
+  GetGameData().data.worldMapBits[0] = 1u << 8;  // place 7 off the map, place 8 on it
+  {
+    menu_test::DrawRecorder recorder;
+    info.Draw();
+    const menu_test::Text* list = TextOn(recorder.posts(), 1100);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->text.substr(0, 10), "??? [???]\n") << list->text;
+  }
+  SetMenuTableHooks({});
+  SetWorldData(nullptr);
 }
 
 TEST_F(ComInfoTest, NoItemDrawsNoTexts) {

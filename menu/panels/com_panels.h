@@ -89,11 +89,19 @@ class CMenuObjComName : public CMenuObjBase {
 // The text id of a screen-name key; 0 for a key without one.
 int32_t ComNameHeaderText(int32_t nameKey);
 
-// The party's over-limit gauge panel.
+// The party's over-limit gauge: the bar of the level being filled on
+// sprite 1000, the bar of the next level behind it on 1201, the level digit
+// on 1205 and its label (text 30515) on 3000. Nothing is drawn before the
+// over-limit opens (story stage 0).
 class CMenuObjComOverLimits : public CMenuObjBase {
  public:
-  using CMenuObjBase::CMenuObjBase;
+  explicit CMenuObjComOverLimits(CMenuObjManager* manager);
+  ~CMenuObjComOverLimits() override;
   const char* GetTypeName() const override { return "class CMenuObjComOverLimits"; }
+  void Draw() override;
+
+ private:
+  std::unique_ptr<CFontString> font_;
 };
 
 // The five equipment slots: 0 the weapon, 1 the body, 2 the

@@ -113,8 +113,8 @@ bool WriteDemoMenuFiles(const std::string& folder) {
     if (!Write(base + ".txm", files.header) || !Write(base + ".txv", files.data)) return false;
   }
   const ModelPackFiles model = DemoModelPack();
-  for (int i : {2, 3}) {
-    const std::string base = folder + "/UI/MenuParticle" + std::to_string(i);
+  for (const char* name : {"MenuParticle2", "MenuParticle3", "MenuParticleBG"}) {
+    const std::string base = folder + "/UI/" + name;
     if (!Write(base + ".dat", model.model) || !Write(base + ".dav", model.texture)) return false;
   }
   return true;

@@ -1,7 +1,8 @@
 // The demo data of the menu framework: the menu texture dictionaries under
 // UI/ (each texture a solid colour of its own, so that a screenshot tells
 // the sprites apart), the cursor's effect model pairs UI/MenuParticle2 and 3
-// (1 and 4 come with the window resources), and the layout file
+// (1 and 4 come with the window resources), the menu background's particle
+// model pair UI/MenuParticleBG, and the layout file
 // "UI/MenuPos.bin" for the UI archive.
 #pragma once
 #include <string>
