@@ -2609,7 +2609,7 @@ PY
 # four corners without a texture, drawn in the 3D pass: the title draws no
 # 3D frame) is drawn in every logged frame that draws the top row.
 write_settings campfield
-wait_for="^zandu: run script CAMPFIELD: boot_menu() -> 0$" linger=3
+wait_for="^zandu: run script CAMPFIELD: boot_menu() -> 0$" linger=4
 run campfield "$tmp/demo" 1 --accept-agreement --new-game --run-script CAMPFIELD \
   --draw-log 1 100000 "$tmp/campfield-draws.txt"
 wait_for= linger=
