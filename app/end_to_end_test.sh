@@ -105,8 +105,9 @@
 #  26. the demo map's environment records chosen by the weather of a new
 #      game and of a loaded slot (see there).
 #  27. the save and load screens opened by the demo scripts SAVEMENU and
-#      LOADMENU and played on the pad: slot 0 saved and loaded back (see
-#      there).
+#      LOADMENU and played on the pad: slot 0 saved and loaded back; the
+#      name entry opened by NAMEENTRY, a name typed on its grid and read
+#      back by the script (see there).
 #  28. the field events' script FIELDEVENTS: a party member's model on a
 #      field character, a macro camera taking the view and giving it back,
 #      a post-effect preset faded in, the site name shown and drawn (see
@@ -2374,6 +2375,27 @@ grep -q "^zandu: load screen: slot 0 loaded, play time $play frames$" "$tmp/menu
 grep -q "^zandu: game flow start (mode 1)" "$tmp/menuload.err" || fail "menuload: the game flow did not restart after the load"
 grep -q "^zandu: run script LOADMENU: check_load() -> 1$" "$tmp/menuload.err" ||
   fail "menuload: check_load did not answer 1: $(grep "check_load" "$tmp/menuload.err")"
+# A third start with "--run-script NAMEENTRY" opens the name entry
+# (boot_scene_name) on its page menu's quit row; from frame 200, 12 frames
+# a step: up three times to the letters, A into their grid, A on "A", right,
+# A on "B", B back to the page menu, down twice to decide, A. The scene
+# closes and get_scene_name answers "AB".
+{
+  echo "# Up to the letters, A, A, right, A, B, down to decide, A."
+  f=200
+  step() { printf '%d hold 2 %s\n' $f "$1"; f=$((f + 12)); }
+  for key in dpup dpup dpup a a dpright a b dpdown dpdown a; do step $key; done
+} >"$tmp/name.input"
+write_settings nameentry
+wait_for="^zandu: run script NAMEENTRY: ended$"
+run nameentry "$tmp/demo" 1 --accept-agreement --run-script NAMEENTRY --input-script "$tmp/name.input"
+wait_for=
+grep -q "^zandu: run script NAMEENTRY: boot_scene_name() -> 0$" "$tmp/nameentry.err" ||
+  fail "nameentry: the script did not open the name entry"
+grep -q "^zandu: menu scene 8 closed" "$tmp/nameentry.err" || fail "nameentry: the name entry scene did not close"
+grep -q '^zandu: run script NAMEENTRY: get_scene_name() -> "AB"$' "$tmp/nameentry.err" ||
+  fail "nameentry: '$(grep "get_scene_name" "$tmp/nameentry.err")' (expected the entered name AB)"
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "nameentry: the game did not run on"
 end_case
 
 # 28. The field events through "--run-script FIELDEVENTS" on the demo map of
@@ -2555,7 +2577,8 @@ end_case
 # the equipment, A twice, A on the weapon slot and A on weapon 501; B
 # leaves; B closes the camp menu. The log shows each screen opening on
 # member 0 and closing, the title set, the weapon worn, the menu scene
-# closing, the script ending, and the game running on. With
+# closing, the script ending, and the game running on; the draw log the
+# top row and the item screen's row (see below). With
 # "WorldData.bin" damaged the world table is refused once with its reason
 # and the game runs on.
 {
@@ -2574,7 +2597,8 @@ end_case
 } >"$tmp/camp.input"
 write_settings campmenu
 wait_for="^zandu: run script CAMPMENU: ended$"
-run campmenu "$tmp/demo" 1 --accept-agreement --run-script CAMPMENU --input-script "$tmp/camp.input"
+run campmenu "$tmp/demo" 1 --accept-agreement --run-script CAMPMENU --input-script "$tmp/camp.input" \
+  --draw-log 1 100000 "$tmp/campmenu-draws.txt"
 wait_for=
 python3 - "$tmp/campmenu.err" <<'PY' || fail "campmenu: the screens' lines: $(grep -E "screen: |menu scene 2|CAMPMENU: ended" "$tmp/campmenu.err" | tr '\n' ';')"
 import sys
@@ -2589,6 +2613,62 @@ seen = [l for l in lines if l in want]
 assert seen == want, seen
 PY
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "campmenu: the game did not run on"
+# The draw log: the top row's nine entries are nine quads in a row on the
+# icon sheet (the demo's 16 x 8 "U_ICONSORT00"); the item screen's row of
+# the bottles is its icon, its new-item mark, then its name (text 30610, 77
+# glyphs: 462 indices) and its count "3" (6 indices) on the font texture;
+# the top row comes back after the item screen.
+python3 - "$tmp/campmenu-draws.txt" <<'PY' || fail "campmenu: the top row and the item row in the draw log"
+import re, sys
+frames = {}
+for l in open(sys.argv[1], errors="replace"):
+    m = re.match(r"frame (\d+) draw \d+ indexed count (\d+) .* tex0 (.*)$", l.rstrip("\n"))
+    if m:
+        kind = "icon" if m[3] == "2d 16x8" else "font" if m[3].startswith("volume ") else "other"
+        frames.setdefault(int(m[1]), []).append((kind, m[2]))
+def runs(draws):
+    out, n = [], 0
+    for kind, _ in draws + [("end", "")]:
+        if kind == "icon":
+            n += 1
+        elif n:
+            out.append(n)
+            n = 0
+    return out
+top = [f for f, d in frames.items() if 9 in runs(d)]
+row = [f for f, d in frames.items()
+       if any(d[i:i + 4] == [("icon", "6"), ("other", "6"), ("font", "462"), ("font", "6")] for i in range(len(d)))]
+assert top, "the top row was not drawn"
+assert row, "the item row was not drawn"
+assert min(top) < min(row) < max(top), (min(top), min(row), max(top))
+PY
+# The camp menu over the demo map: "--run-script CAMPFIELD" opens it once
+# a new game stands on its map. The menu background's floor (a strip of
+# four corners without a texture, drawn in the 3D pass: the title draws no
+# 3D frame) is drawn in every logged frame that draws the top row.
+write_settings campfield
+wait_for="^zandu: run script CAMPFIELD: boot_menu() -> 0$" linger=4
+run campfield "$tmp/demo" 1 --accept-agreement --new-game --run-script CAMPFIELD \
+  --draw-log 1 100000 "$tmp/campfield-draws.txt"
+wait_for= linger=
+python3 - "$tmp/campfield-draws.txt" <<'PY' || fail "campfield: the floor under the top row in the draw log"
+import re, sys
+icons, floor = {}, set()
+for l in open(sys.argv[1], errors="replace"):
+    m = re.match(r"frame (\d+) draw \d+ indexed count (\d+) .* program (\d+) set [0-9a-f]* tex0 (.*)$", l.rstrip("\n"))
+    if not m:
+        continue
+    f = int(m[1])
+    if m[4] == "2d 16x8":
+        icons[f] = icons.get(f, 0) + 1
+    if m[2] == "4" and m[3] == "30300" and m[4] == "none":
+        floor.add(f)
+top = [f for f, n in icons.items() if n >= 9]
+assert top, "the top row was not drawn over the map"
+missing = [f for f in top if f not in floor]
+assert not missing, ("frames with the top row and no floor", missing)
+PY
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "campfield: the game did not run on"
 mkdir -p "$tmp/worlddata"
 "$demodata" --damage=worlddata "$tmp/worlddata/Data64" >/dev/null || fail "demodata --damage=worlddata failed"
 write_settings worlddata

@@ -2,6 +2,7 @@
 #include "app/demo_scene.h"
 
 #include <cinttypes>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -29,12 +30,24 @@ ScriptCommand gCommands[script::kCommandCount];
 // script waiting in a loop logs its test once.
 std::string gLastLine;
 
+// The commands answering a text: their lines show the text, quoted (the
+// tick script is a native caller, so the answer is the copy's address).
+bool AnswersText(int32_t id) {
+  static const int ids[] = {script::CommandId("get_string"), script::CommandId("get_scene_name")};
+  for (int t : ids)
+    if (id == t) return true;
+  return false;
+}
+
 uint64_t Trace(ScriptCall* call) {
   const uint64_t result = gCommands[call->id](call);
   std::string line = std::string(script::CommandName(call->id)) + "(";
   for (int32_t i = 0; i < call->argc && call->args != nullptr; ++i)
     line += (i ? ", " : "") + std::to_string(int32_t(uint32_t(call->args[i])));
-  line += ") -> " + std::to_string(int32_t(uint32_t(result)));
+  if (AnswersText(call->id) && call->drema == nullptr && result != 0)
+    line += ") -> \"" + std::string(reinterpret_cast<const char*>(uintptr_t(result))) + "\"";
+  else
+    line += ") -> " + std::to_string(int32_t(uint32_t(result)));
   if (line == gLastLine) return result;
   DebugPrintf("run script %s: %s\n", gName.c_str(), line.c_str());
   gLastLine = std::move(line);

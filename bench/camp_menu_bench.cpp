@@ -64,17 +64,6 @@ Camp& GetCamp() {
   return *c;
 }
 
-void TopFrame(CMenuObjManager* m) {
-  RenderSystem& rs = RenderSystem::Get();
-  rs.BeginUpdateFrame(1.0f / 60.0f);
-  m->UpdateFocused();
-  (void)m->InputFocused();
-  m->DrawAll();
-  rs.EndUpdateFrame(0);
-  SubmitRenderFrame();
-  AcquireRenderFrame(3);
-}
-
 template <class F>
 double SecondsPerRun(F run, int runs) {
   const auto start = Clock::now();
@@ -92,8 +81,8 @@ void SortHeld() {
 
 void BM_CampTopMenuFrame(benchmark::State& state) {
   Camp& c = GetCamp();
-  for (int i = 0; i < 20; ++i) TopFrame(c.manager);  // the opening transition ends
-  for (auto _ : state) TopFrame(c.manager);
+  for (int i = 0; i < 20; ++i) RunMenuBenchFrame(c.manager);  // the opening transition ends
+  for (auto _ : state) RunMenuBenchFrame(c.manager);
   state.counters["objects"] = double(c.manager->GetDrawList().size());
   state.counters["frame_share"] = benchmark::Counter(double(state.iterations()) * 0.0166667,
                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);

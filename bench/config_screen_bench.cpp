@@ -70,24 +70,13 @@ Setup& GetSetup() {
   return *s;
 }
 
-void MenuFrame(CMenuObjManager* m) {
-  RenderSystem& rs = RenderSystem::Get();
-  rs.BeginUpdateFrame(1.0f / 60.0f);
-  m->UpdateFocused();
-  (void)m->InputFocused();
-  m->DrawAll();
-  rs.EndUpdateFrame(0);
-  SubmitRenderFrame();
-  AcquireRenderFrame(3);
-}
-
 void Run(benchmark::State& state, CMenuObjManager* m) {
-  for (int i = 0; i < 3; ++i) MenuFrame(m);  // the lists and text items reach their size
+  for (int i = 0; i < 3; ++i) RunMenuBenchFrame(m);  // the lists and text items reach their size
   uint64_t frames = 0;
   gAllocations = 0;
   for (auto _ : state) {
     gCounting = true;
-    MenuFrame(m);
+    RunMenuBenchFrame(m);
     gCounting = false;
     ++frames;
   }

@@ -100,25 +100,14 @@ Setup& GetSetup() {
   return *s;
 }
 
-void MenuFrame(CMenuObjManager* m) {
-  RenderSystem& rs = RenderSystem::Get();
-  rs.BeginUpdateFrame(1.0f / 60.0f);
-  m->UpdateFocused();
-  (void)m->InputFocused();
-  m->DrawAll();
-  rs.EndUpdateFrame(0);
-  SubmitRenderFrame();
-  AcquireRenderFrame(3);
-}
-
 void BM_MenuTreeFrame(benchmark::State& state) {
   Setup& s = GetSetup();
-  MenuFrame(s.manager);  // the draw list and text items reach their size
+  RunMenuBenchFrame(s.manager);  // the draw list and text items reach their size
   uint64_t frames = 0;
   gAllocations = 0;
   for (auto _ : state) {
     gCounting = true;
-    MenuFrame(s.manager);
+    RunMenuBenchFrame(s.manager);
     gCounting = false;
     ++frames;
   }

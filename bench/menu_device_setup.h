@@ -1,7 +1,7 @@
 // What the menu benchmarks start before their menus: the heap, the task
 // scheduler and the file layer, the headless device with one plain shader
 // program on every primitive slot, the command queues and the primitive
-// builder.
+// builder; and one menu frame as they measure it.
 #pragma once
 #include <cstdint>
 
@@ -13,6 +13,7 @@
 #include "gfx/device/front/sys_primitive.h"
 #include "gfx/device/shader/shader_pack.h"
 #include "gfx/render/render_system.h"
+#include "menu/framework/menu_manager.h"
 #include "tools/shader_pack_writer.h"
 
 inline void StartMenuBenchDevice() {
@@ -27,4 +28,17 @@ inline void StartMenuBenchDevice() {
   for (int slot = 0; slot < kPrimitiveProgramSlots; ++slot) SetPrimitiveProgram(slot, program);
   RenderSystem::Get().InitCommandQueues();
   InitSysPrimitive();
+}
+
+// One menu frame: the focused object's update and input, every object's
+// draw posted through the 2D batcher, and the frame handed to the draw side.
+inline void RunMenuBenchFrame(CMenuObjManager* m) {
+  RenderSystem& rs = RenderSystem::Get();
+  rs.BeginUpdateFrame(1.0f / 60.0f);
+  m->UpdateFocused();
+  (void)m->InputFocused();
+  m->DrawAll();
+  rs.EndUpdateFrame(0);
+  SubmitRenderFrame();
+  AcquireRenderFrame(3);
 }

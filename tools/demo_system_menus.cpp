@@ -124,6 +124,7 @@ base::Result<Bytes> MenuScript(const char* command, const std::string& after, co
 
 base::Result<Bytes> WriteSaveMenuScript() { return MenuScript("boot_save", ""); }
 base::Result<Bytes> WriteLoadMenuScript() { return MenuScript("boot_load", NativeResult(0, "check_load")); }
+base::Result<Bytes> WriteNameEntryScript() { return MenuScript("boot_scene_name", NativeResult(0, "get_scene_name")); }
 base::Result<Bytes> WriteSoundTheaterScript() { return MenuScript("boot_sound_theater", "", WaitTicks(120)); }
 
 void AddBattleMenuSets(MenuLayoutDesc* desc) {
@@ -582,13 +583,25 @@ void AddCampMenuSets(MenuLayoutDesc* desc) {
 base::Result<Bytes> WriteCampMenuScript() {
   // Character 1 learns his second title (2), the demo's menu arts (120-125)
   // and skills 435 and 436, and the party gets the arts set item, an
-  // attachment and weapon 501; then the camp menu opens.
+  // attachment, weapon 501 and three bottles (610, the list the item screen
+  // opens on); then the camp menu opens.
   std::string before;
   before += IntSlot(1) + IntSlot(2) + NativeCall(2, "learn_fame");
   for (int32_t arts = 120; arts <= 125; ++arts)
     before += IntSlot(1) + IntSlot(arts) + NativeCall(2, "learn_magic_arts");
   for (int32_t skill : {435, 436}) before += IntSlot(1) + IntSlot(skill) + NativeCall(2, "learn_skill");
   for (int32_t item : {1757, 900, 501}) before += IntSlot(item) + IntSlot(1) + NativeCall(2, "item_addcount");
+  before += IntSlot(610) + IntSlot(3) + NativeCall(2, "item_addcount");
+  return MenuScript("boot_menu", "", before);
+}
+
+base::Result<Bytes> WriteCampFieldScript() {
+  // On the field: the title gone (flag 19), the map loaded (flag 10), a
+  // second more; then the camp menu opens over the map.
+  std::string before;
+  before += "title:\n" + WaitTicks(1) + IntSlot(19) + NativeResult(1, "is_gamestate") + "jnz title\n";
+  before += "loading:\n" + WaitTicks(1) + IntSlot(10) + NativeResult(1, "is_gamestate") + "jnz loading\n";
+  before += WaitTicks(60);
   return MenuScript("boot_menu", "", before);
 }
 

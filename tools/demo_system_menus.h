@@ -6,7 +6,8 @@
 // onto; a panel behind each part shows where it stands. Also the scripts
 // that open the screens: "script/SAVEMENU.so" (boot_save) and
 // "script/LOADMENU.so" (boot_load, then check_load), each waiting while its
-// screen is open.
+// screen is open, and "script/NAMEENTRY.so" (boot_scene_name, then
+// get_scene_name once the entry has ended).
 #pragma once
 #include "base/result.h"
 #include "tools/menu_layout_writer.h"
@@ -25,6 +26,7 @@ void AddSystemMenuSets(MenuLayoutDesc* desc);
 void AddBattleMenuSets(MenuLayoutDesc* desc);
 base::Result<Bytes> WriteSaveMenuScript();
 base::Result<Bytes> WriteLoadMenuScript();
+base::Result<Bytes> WriteNameEntryScript();
 // "script/THEATER.so": after 120 ticks (the title has come up) boot_sound_theater,
 // then waiting while the theater holds the game.
 base::Result<Bytes> WriteSoundTheaterScript();
@@ -34,9 +36,12 @@ base::Result<Bytes> WriteSoundTheaterScript();
 // panels' sets unless the layout has them).
 void AddCampMenuSets(MenuLayoutDesc* desc);
 // "script/CAMPMENU.so": character 1 learns a second title, the menu arts
-// and two skills, the party gets the arts set item, an attachment and a
-// demo weapon, and
+// and two skills, the party gets the arts set item, an attachment, a demo
+// weapon and three bottles, and
 // boot_menu opens the camp menu; the script waits while it is open.
 base::Result<Bytes> WriteCampMenuScript();
+// "script/CAMPFIELD.so": once a new game stands on its map, boot_menu opens
+// the camp menu over it; the script waits while it is open.
+base::Result<Bytes> WriteCampFieldScript();
 
 }  // namespace tools

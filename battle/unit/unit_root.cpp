@@ -341,6 +341,15 @@ void CBtlUnitRoot::EndTearDown() {
 CBtlUnitBase* GetUnitByIndex(int32_t index) { return AsUnit(GetUnitCharaByIndex(index)); }
 CBtlUnitBase* GetUnitById(int32_t unitId) { return AsUnit(GetUnitCharaById(unitId)); }
 
+void SetUnitBattleValues(int32_t unitId, int32_t a, int32_t b) {
+  const CBtlMainState* state = GetBtlMainState();
+  if (state == nullptr || state->GetBattleState() == 0) return;
+  CBtlUnitBase* u = GetUnitById(unitId);
+  if (u == nullptr) return;
+  u->SetParam130(a);
+  u->SetParam129(b);
+}
+
 CBtlUnitBase* GetSideUnitById(int32_t side, int32_t unitId) {
   CBtlUnitBase* u = GetUnitById(unitId);
   return u && u->GetSide() == side ? u : nullptr;

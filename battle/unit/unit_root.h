@@ -232,6 +232,9 @@ int32_t CountPadUnits();
 // incapacitated ones leaving.
 int32_t CountLiveSideUnits(int32_t side);
 int32_t FindUnitIdInActionState18();
+// In a battle whose state is not 0, the unit's battle parameters 130 (a)
+// and 129 (b); nothing outside a battle, in state 0, or for an unknown unit.
+void SetUnitBattleValues(int32_t unitId, int32_t a, int32_t b);
 void SetFreezeBitOfOthers(int32_t bit, bool value, int32_t excludedId);
 bool AnyUnitHasFreezeBit(int32_t bit);
 

@@ -449,6 +449,27 @@ TEST_F(UnitRootTest, TargetSelectionSwitchesBattleState) {
   EXPECT_EQ(s.GetBattleState(), 3);
 }
 
+TEST_F(UnitRootTest, BattleValuesReachTheUnitOnlyOnceTheBattleHasAState) {
+  BTL::CBtlUnitBase* a = Make(1);
+  BTL::CBtlUnitBase* target = Make(2);
+  ASSERT_TRUE(a && target);
+  main->State().SetBattleState(0);
+  BTL::SetUnitBattleValues(a->GetUnitId(), target->GetUnitId(), 7);
+  EXPECT_EQ(a->GetParam130(), 0) << "state 0: nothing";
+  EXPECT_EQ(a->GetParam129(), 0);
+  main->State().SetBattleState(3);
+  BTL::SetUnitBattleValues(a->GetUnitId(), target->GetUnitId(), 7);
+  EXPECT_EQ(a->GetParam130(), target->GetUnitId());
+  EXPECT_EQ(a->GetParam129(), 7);
+  BTL::SetUnitBattleValues(12345, 1, 2);  // no such unit
+  EXPECT_EQ(a->GetParam129(), 7);
+  BTL::CBtlMainState* state = BTL::GetBtlMainState();
+  BTL::SetBtlMainState(nullptr);
+  BTL::SetUnitBattleValues(a->GetUnitId(), 0, 9);
+  BTL::SetBtlMainState(state);
+  EXPECT_EQ(a->GetParam129(), 7) << "outside a battle: nothing";
+}
+
 TEST_F(UnitRootTest, FreshDownUnitCountsLiveForTenFrames) {
   BTL::CBtlUnitBase* a = Make(2);
   Make(2);

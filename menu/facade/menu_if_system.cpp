@@ -3,6 +3,7 @@
 
 #include <cstring>
 
+#include "battle/unit/unit_root.h"
 #include "engine/login.h"
 #include "engine/sysflag.h"
 #include "field/map/scenario.h"
@@ -169,6 +170,7 @@ void SetLoadSkip(bool on) { ::SetLoadSkip(on); }
 
 uint8_t GetStateByte() { return GetGameData().forbidSpecial; }
 const char* GetCurrentAreaName() { return GetPlaceName(); }
+void BtlQueryUnit(int32_t a, int32_t b, int32_t c) { BTL::SetUnitBattleValues(a, b, c); }
 
 void CycleBattleCameraOptions() {
   VBindingInfoMgr* bindings = GetBindingManager();

@@ -95,6 +95,9 @@ void SetLoadSkip(bool on);
 // The special-forbid byte scripts set, and the place name they last set.
 uint8_t GetStateByte();
 const char* GetCurrentAreaName();
+// The battle unit's values (BTL::SetUnitBattleValues): a is the unit, b and
+// c its battle parameters 130 and 129.
+void BtlQueryUnit(int32_t a, int32_t b, int32_t c);
 
 // Once a frame in the battle menu: a press this frame of the camera-zoom,
 // camera-angle and camera-reset actions on the active device steps the zoom

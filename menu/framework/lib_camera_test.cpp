@@ -4,10 +4,12 @@
 
 #include <vector>
 
+#include "base/bytes.h"
 #include "gfx/device/queue/frame_triple_buffer.h"
 #include "gfx/device/queue/render_queue.h"
 #include "gfx/device/front/display_settings.h"
 #include "gfx/device/front/render_state.h"
+#include "gfx/render/particles/particle_pools.h"
 #include "menu/framework/menu_system.h"
 
 namespace {
@@ -132,6 +134,86 @@ TEST(MenuRenderSetup, MapsTheLayoutForLaterCommandsOfQueues6And1) {
     EXPECT_EQ(s.blend, 1u);
   }
   ds = saved;
+  RenderQueuesTermForTest();
+  FrameHandOverResetForTest();
+}
+
+// Another camera adopted by a command of the list (the identity: y up).
+Matrix4 gOtherView;
+void SetOtherView(void*) { GfxSetViewMatrix(&gOtherView); }
+
+// Whether pool A had drawn when a probe of the list ran.
+std::vector<bool> gPoolDrawn;
+void ProbePoolDrawn(void*) { gPoolDrawn.push_back(!GetScreenEffectPoolA()->Batches().empty()); }
+
+// The screen-effect pool A draws in queue 1 at key 128 right after the
+// set-up of that key, so its quads face the menu camera (x right, y down)
+// even when an earlier command of the key took another camera. A probe at
+// (1, 127) posted after the menu draw and one at (1, 129) posted before it
+// catch a draw at another key or in another list.
+TEST(MenuRenderSetup, ScreenEffectPoolADrawsUnderTheMenuCameraAtQueue1Key128) {
+  FrameHandOverResetForTest();
+  ASSERT_TRUE(RenderQueuesInit());
+  CreateLibCamera();
+  RenderWorker* pool = GetScreenEffectPoolA();
+  const bool started = !pool->IsInitialised();
+  if (started) InitScreenEffectPools();
+  ASSERT_TRUE(pool->IsInitialised());
+  {
+    Matrix4 identity;
+    MtxIdentity(&identity);
+    const Vec3 position{640, 360, 0}, velocity{0, 0, 0}, scale{1, 1, 1};
+    std::vector<uint8_t> size(kParticleSizeKeyBytes, 0), color(kParticleColorKeyBytes, 0);
+    base::StoreF32LE(size.data(), 8.0f);
+    base::StoreF32LE(size.data() + 4, 8.0f);
+    for (int i = 0; i < 4; ++i) base::StoreF32LE(color.data() + 4 * i, 255.0f);
+    uint32_t random = 1;
+    MutexGuard g(pool->ListLock());
+    ParticleEntry* e = pool->Spawn(0, 5.0f, &position, &velocity, &identity, nullptr, 0, nullptr, 1, false, &scale,
+                                   &identity, false, nullptr);
+    ASSERT_NE(e, nullptr);
+    e->SetTint(1, 1, 1, 1);
+    e->SetSizeKeys(1, size.data(), &random, 1.0f);
+    e->SetColorKeys(1, color.data(), &random);
+    e->SetSpeedFalloff(&random, 0, 0);
+  }
+  MtxIdentity(&gOtherView);
+  gPoolDrawn.clear();
+
+  RenderQueuesBeginFrame(1);
+  PostRenderDataCallback(1, 128, &SetOtherView, nullptr);
+  PostRenderDataCallback(1, 129, &ProbePoolDrawn, nullptr);
+  MenuSystemDraw();
+  PostRenderDataCallback(1, 127, &ProbePoolDrawn, nullptr);
+  RenderQueuesEndFrame();
+  FrameHandOverAcquire(FrameHandOverSubmit());
+  for (int i = 0; i < 6; ++i) {
+    Matrix4 identity;
+    MtxIdentity(&identity);
+    GfxSetViewMatrix(&identity);
+    GfxSetProjectionMatrix(&identity);
+    GetRenderList(i)->RunAll();
+  }
+
+  EXPECT_EQ(gPoolDrawn, (std::vector<bool>{false, true})) << "pool A drew before key 128 or after it";
+  // One quad, corners (-w, h), (w, h), (-w, -h), (w, -h) along the
+  // camera's right and up: its edges give the axes of the camera in effect.
+  const std::vector<ParticleBatch>& batches = pool->Batches();
+  ASSERT_EQ(batches.size(), 1u) << "pool A did not draw";
+  ASSERT_EQ(batches[0].vertexCount, 4u);
+  const ParticleVertex* v = static_cast<const ParticleVertex*>(batches[0].vertices);
+  const float right[3] = {v[1].x - v[0].x, v[1].y - v[0].y, v[1].z - v[0].z};
+  const float up[3] = {v[0].x - v[2].x, v[0].y - v[2].y, v[0].z - v[2].z};
+  ASSERT_GT(right[0], 0.0f) << "right along " << right[0] << ", " << right[1];
+  EXPECT_EQ(right[1], 0.0f);
+  EXPECT_EQ(right[2], 0.0f);
+  EXPECT_EQ(up[0], 0.0f);
+  EXPECT_LT(up[1], 0.0f) << "the camera's up is not the layout's y down";
+  EXPECT_EQ(up[2], 0.0f);
+  EXPECT_EQ(v[0].x + v[1].x, 2 * 640.0f);
+  EXPECT_EQ(v[0].y + v[2].y, 2 * 360.0f);
+
+  if (started) TermScreenEffectPools();
   RenderQueuesTermForTest();
   FrameHandOverResetForTest();
 }

@@ -38,6 +38,7 @@ class CMenuObjCursor : public CMenuObjBase {
   void SetVisible(bool on) { visible_ = on; }
   bool IsVisible() const { return visible_; }
   void SetMultiMode(bool on) { multiMode_ = on; }
+  bool IsMultiMode() const { return multiMode_; }
 
   void Reset() override;
   void BeginTransition() override;

@@ -10,6 +10,8 @@
 #include "menu/framework/scene_base.h"
 #include "menu/panels/com_panels.h"
 #include "menu/scene/menu_mode.h"
+#include "menu/system/message_box.h"
+#include "ui/window/window_test_util.h"
 
 namespace {
 
@@ -100,6 +102,36 @@ TEST_F(InstallTest, TimedBoxCountsWholeSecondsAndExpiresOnlyUnanswered) {
   EXPECT_TRUE(box->expired);
   EXPECT_TRUE(box->closing);
   EXPECT_EQ(box->result, 0);
+  SetMenuClock({});
+}
+
+TEST_F(InstallTest, TimedBoxAnsweredBeforeZeroNeverExpires) {
+  SetMenuClock({FakeTicks, FakeFrequency});
+  window_test::FakeInput input;
+  CMenuObjManager* manager = GetMenuObjManager();
+  CMenuObjBase* root = manager->GetRoot(3);
+  manager->SelectRoot(3);
+  auto* box = new CMenuObjTimedMessageBox(manager);
+  root->AddChild(box);
+  box->duration = 20;
+  gTicks = 1000;
+  box->BeginTransition();
+  box->SetMessage("Keep these settings?", CMenuObjMessageBox::kYesNo);
+  box->Show();
+  manager->InputFocused();
+  manager->SetFocus(box, root);
+  gTicks = 11000;                       // ten seconds left
+  window_test::Input().pressed = {49};  // cancel: answered no
+  manager->InputFocused();
+  EXPECT_EQ(box->result, 2);
+  window_test::Input().pressed.clear();
+  manager->InputFocused();
+  EXPECT_EQ(manager->GetFocus(), root) << "the answer gives the focus back";
+  gTicks = 60000;  // long past zero
+  manager->InputFocused();
+  manager->DrawAll();
+  EXPECT_FALSE(box->expired);
+  EXPECT_EQ(box->result, 2);
   SetMenuClock({});
 }
 

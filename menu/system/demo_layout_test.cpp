@@ -65,8 +65,8 @@ TEST_F(DemoLayoutTest, EverySpriteTheSaveScreenAndTheNameEntryWriteIsLaidOut) {
   ClearMenuRootFactories();
 }
 
-TEST(DemoMenuScripts, TheSaveAndLoadScriptsAssemble) {
-  for (auto write : {tools::WriteSaveMenuScript, tools::WriteLoadMenuScript}) {
+TEST(DemoMenuScripts, TheSaveLoadAndNameEntryScriptsAssemble) {
+  for (auto write : {tools::WriteSaveMenuScript, tools::WriteLoadMenuScript, tools::WriteNameEntryScript}) {
     base::Result<tools::Bytes> script = write();
     ASSERT_TRUE(script.ok()) << script.error().ToString();
     EXPECT_FALSE(script->empty());

@@ -110,6 +110,8 @@ bool CMenuObjMessageBox::Input() {
   if (!uw::ActionHeld(kActionConfirm) && !confirmPressed) sawConfirm_ = false;
 
   if (kind == kNotice) {
+    // A notice points at nothing: the cursor leaves its multi mode.
+    if (CMenuObjCursor* c = Cursor(this)) c->SetMultiMode(false);
     if (confirmPressed) {
       result = 1;
       closing = true;
@@ -289,6 +291,7 @@ bool CMenuObjMessageBoxEx::Input() {
     return false;
   }
   if (mode_ == 0) {
+    if (CMenuObjCursor* c = Cursor(this)) c->SetMultiMode(false);
     if (uw::ActionPressed(kActionConfirm) || (cancelAllowed_ && cancelReleased)) answered_ = true;
     if (answered_) Finish();
     return false;

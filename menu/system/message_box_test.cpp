@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "menu/framework/menu_cursor.h"
 #include "menu/framework/menu_manager.h"
 #include "menu/framework/menu_test_util.h"
 #include "ui/window/window_services.h"
@@ -132,6 +133,35 @@ TEST_F(MessageBoxTest, CancelOnThePressForYesNoOnTheSeenReleaseForANotice) {
   FocusOn(notice);
   Step({kConfirm});
   EXPECT_EQ(notice->result, 1);
+}
+
+TEST_F(MessageBoxTest, NoticesTakeTheCursorOutOfItsMultiMode) {
+  CMenuObjCursor* cursor = manager->GetCursor();
+  ASSERT_NE(cursor, nullptr);
+  auto* yesNo = MakeBox<CMenuObjMessageBox>();
+  yesNo->BeginTransition();
+  yesNo->SetMessage("?", CMenuObjMessageBox::kYesNo);
+  FocusOn(yesNo);
+  cursor->SetMultiMode(true);
+  Step();
+  EXPECT_TRUE(cursor->IsMultiMode()) << "a yes/no box keeps it";
+
+  auto* notice = MakeBox<CMenuObjMessageBox>();
+  notice->BeginTransition();
+  notice->SetMessage("Saved.", CMenuObjMessageBox::kNotice);
+  FocusOn(notice);
+  Step();
+  EXPECT_FALSE(cursor->IsMultiMode());
+
+  auto* ex = MakeBox<CMenuObjMessageBoxEx>();
+  ex->BeginTransition();
+  const MessageBoxChoice off{30002, 1, 0};
+  ex->SetChoice(2, &off, true);
+  ASSERT_EQ(ex->GetMode(), 0);
+  FocusOn(ex);
+  cursor->SetMultiMode(true);
+  Step();
+  EXPECT_FALSE(cursor->IsMultiMode()) << "an extended box without an enabled row is a notice";
 }
 
 TEST_F(MessageBoxTest, WithTheMouseItDecidesOnTheReleaseOverAButton) {

@@ -20,11 +20,11 @@ namespace tools::demodata {
 
 namespace {
 
-// An 8 x 8 texture of one colour (blue, green, red, alpha).
-Bytes Solid(uint8_t b, uint8_t g, uint8_t r, uint8_t a = 0xFF) {
+// A texture of one colour (blue, green, red, alpha), 8 x 8 unless given.
+Bytes Solid(uint8_t b, uint8_t g, uint8_t r, uint8_t a = 0xFF, uint32_t width = 8, uint32_t height = 8) {
   Bytes pixels;
-  for (int i = 0; i < 64; ++i) pixels.insert(pixels.end(), {b, g, r, a});
-  return WriteDds(DdsBgra32(8, 8, 1), pixels);
+  for (uint32_t i = 0; i < width * height; ++i) pixels.insert(pixels.end(), {b, g, r, a});
+  return WriteDds(DdsBgra32(width, height, 1), pixels);
 }
 
 // The cursor's pointer: 32 x 32, clear but for a light arrow in its upper
@@ -105,6 +105,8 @@ bool WriteDemoMenuFiles(const std::string& folder) {
     for (const DemoTexture& t : d.textures) {
       if (std::string(t.name) == "U_COMALLCUR00")
         block.textures2D.push_back({t.name, 32, 32, 1, Pointer()});
+      else if (std::string(t.name) == "U_ICONSORT00")  // 16 x 8: its quads stand apart in the draw log
+        block.textures2D.push_back({t.name, 16, 8, 1, Solid(t.b, t.g, t.r, 0xFF, 16, 8)});
       else
         block.textures2D.push_back({t.name, 8, 8, 1, Solid(t.b, t.g, t.r)});
     }

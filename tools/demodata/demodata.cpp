@@ -26,8 +26,8 @@
 // texts and fonts of demo_text.h, the demo movie "movie/demo.dat"
 // (demo_movie.h), the demo conversation's script "script/DEMOTALK.so" and
 // the demo battle's "script/DEMOBATTLE.so" (demo_talk.h), and the save and
-// load screens' "script/SAVEMENU.so" and "script/LOADMENU.so"
-// (demo_system_menus.h).
+// load screens' "script/SAVEMENU.so" and "script/LOADMENU.so" and the name
+// entry's "script/NAMEENTRY.so" (demo_system_menus.h).
 #include <sys/stat.h>
 
 #include <cerrno>
@@ -899,11 +899,13 @@ int main(int argc, char** argv) {
                              std::pair<const char*, ScriptWriter>{"POKERMATCH", tools::WritePokerMatchScript},
                              std::pair<const char*, ScriptWriter>{"SAVEMENU", tools::WriteSaveMenuScript},
                              std::pair<const char*, ScriptWriter>{"LOADMENU", tools::WriteLoadMenuScript},
+                             std::pair<const char*, ScriptWriter>{"NAMEENTRY", tools::WriteNameEntryScript},
                              std::pair<const char*, ScriptWriter>{"FIELDEVENTS", tools::WriteFieldEventsScript},
                              std::pair<const char*, ScriptWriter>{"SHOP", tools::WriteShopScript},
                              std::pair<const char*, ScriptWriter>{"GRADESHOP", tools::WriteGradeShopScript},
                              std::pair<const char*, ScriptWriter>{"CAMPCOOK", tools::WriteCampCookScript},
                              std::pair<const char*, ScriptWriter>{"CAMPMENU", tools::WriteCampMenuScript},
+                             std::pair<const char*, ScriptWriter>{"CAMPFIELD", tools::WriteCampFieldScript},
                              std::pair<const char*, ScriptWriter>{"BOOKMENU", tools::WriteBookMenuScript},
                              std::pair<const char*, ScriptWriter>{"THEATER", tools::WriteSoundTheaterScript},
                              std::pair<const char*, ScriptWriter>{"NPCTALK", tools::WriteNpcTalkScript},
