@@ -254,7 +254,8 @@ TEST_F(TreasureSequence, ASearchOnTheGroundRaisesGameFlag30) {
     ASSERT_TRUE(AddSearchPoint(c.id, GetSearchBoxFile().FindById(c.id), nullptr, 0, 0, c.id));
     Treasure::FindSearchPoint(c.id)->y = c.y;
     StartSearchSequence(c.id);
-    for (int f = 0; f < 20 && Treasure::GetSearchManage().state != 0; ++f) {
+    // Frames until the search and the sparkle's fade-out end.
+    for (int f = 0; f < 200 && Treasure::GetSearchManage().state != 0; ++f) {
       GetWindowManager().DestroyAllWindows();
       TaskHandle t = Treasure::GetSearchManage().task;
       if (TaskIsAlive(&t)) TaskGetSearchBox(t);
