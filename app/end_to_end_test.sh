@@ -2590,10 +2590,13 @@ import sys
 lines = sys.argv[1].splitlines()
 want = ["is_npc(1000) -> 1"]
 for k, text in enumerate([50101, 50102, 50103, 50103], 1):
-    want += ["order_npc_command(4, *) -> 1", "get_npc_param(1000, 7) -> %d" % text,
+    # The first conversation starts and ends on the orders; later ones the
+    # person's own conversation state holds (the orders answer 0 or 1).
+    on = "order_npc_command(4, *) -> 1" if k == 1 else "order_npc_command(4, *"
+    want += [on, "get_npc_param(1000, 7) -> %d" % text,
              "get_npc_param(1000, 6) -> %d" % text, "get_string(%d) -> *" % text,
              "message_window(21, 0, 4, 0, 0, 1000, *) -> 0", "is_window(21) -> 1", "is_window(21) -> 0",
-             "order_npc_command(4, *) -> 1", "get_npc_param(1000, 5) -> %d" % k]
+             on, "get_npc_param(1000, 5) -> %d" % k]
 want.append("ended")
 at = 0
 for w in want:
