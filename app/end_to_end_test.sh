@@ -123,17 +123,22 @@
 #      table refused once (see there);
 #  33. the demo map's person talked to four times by NPCTALK as the map's
 #      talk handler does it: its three lines in turn, the last again, each
-#      drawn whole in its talk window (see there);
+#      drawn whole in its talk window; then on real A presses as the leader
+#      steps up to it (see there);
 #  34. the demo map's sign read: the leader loaded at the sign presses A,
 #      the sign's line is drawn once in its window, which the confirm aid
-#      closes (see there);
+#      closes; and on a new game the leader stepping up to the sign reads
+#      it (see there);
 #  35. the configuration screen opened as scene 13 and played on the
 #      keyboard: a new resolution in "settings.ini" and a new key in the
 #      key-binding file (see there);
 #  36. the library row's books opened by the demo script BOOKMENU and
 #      played on the pad: the battle book's first page, the monster book's
 #      jump to the item book, the ranking of board 4 in both ranges from the
-#      board files in the run's user data folder (see there).
+#      board files in the run's user data folder (see there);
+#  37. the demo map's wolf symbol meeting the leader who walks up the map:
+#      it notices the leader by sight, chases it, and the touch starts the
+#      battle of its encounter group (see there);
 #  38. the item-information window opened by the demo script ITEMINFO on
 #      the field of a new game: two pages, turned and wrapped by the pad's
 #      right, closed by A (see there).
@@ -2703,10 +2708,13 @@ import sys
 lines = sys.argv[1].splitlines()
 want = ["is_npc(1000) -> 1"]
 for k, text in enumerate([50101, 50102, 50103, 50103], 1):
-    want += ["order_npc_command(4, *) -> 1", "get_npc_param(1000, 7) -> %d" % text,
+    # The first conversation starts and ends on the orders; later ones the
+    # person's own conversation state holds (the orders answer 0 or 1).
+    on = "order_npc_command(4, *) -> 1" if k == 1 else "order_npc_command(4, *"
+    want += [on, "get_npc_param(1000, 7) -> %d" % text,
              "get_npc_param(1000, 6) -> %d" % text, "get_string(%d) -> *" % text,
              "message_window(21, 0, 4, 0, 0, 1000, *) -> 0", "is_window(21) -> 1", "is_window(21) -> 0",
-             "order_npc_command(4, *) -> 1", "get_npc_param(1000, 5) -> %d" % k]
+             on, "get_npc_param(1000, 5) -> %d" % k]
 want.append("ended")
 at = 0
 for w in want:
@@ -2732,6 +2740,37 @@ assert whole == ["138", "150", "78"], whole
 PY
 grep -q "^zandu: encounter symbols 1, talk targets 1, scopes 2$" "$tmp/npctalk.err" ||
   fail "npctalk: '$(grep "^zandu: encounter symbols" "$tmp/npctalk.err")' (expected the wolf, the person and the sign)"
+# The same talks on real presses: an input script steps the leader from
+# the map's origin towards the person (100 to its right) with short pushes
+# of the stick every 30 frames, each followed by A (the leader is ready at a
+# frame that varies, and walks through people: a held stick would take it
+# past the person). Once it stands in the person's talk scope, A talks; the
+# confirm aid closes each window, and the next A talks again: the person's
+# three lines drawn whole in turn.
+{
+  echo "# Steps right towards the person, A after each."
+  for ((f = 1; f < 1500; f += 30)); do echo "$f hold 4 leftx 0.5" && echo "$((f + 15)) hold 2 a"; done
+} >"$tmp/npcpress.input"
+write_settings npcpress
+printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file npcpress)"
+wait_for="^zandu: input script: frame 1486: a down " linger=1
+run npcpress "$tmp/demo" 1 --accept-agreement --new-game --confirm-every 45 --input-script "$tmp/npcpress.input" \
+  --draw-log 1 100000 "$tmp/npcpress-draws.txt"
+wait_for= linger=
+python3 - "$tmp/npcpress-draws.txt" <<'PY' || fail "npcpress: the person's lines on A presses"
+import re, sys
+names, whole = 0, []
+for l in open(sys.argv[1], errors="replace"):
+    m = re.match(r"frame (\d+) draw \d+ indexed count (\d+) .* tex0 volume ", l)
+    if not m:
+        continue
+    if m[2] == "48":
+        names += 1
+    elif m[2] in ("138", "150", "78") and (not whole or whole[-1] != m[2]):
+        whole.append(m[2])
+assert names > 0, "the name was not drawn"
+assert whole == ["138", "150", "78"], whole
+PY
 end_case
 
 # 34. Reading the demo map's sign: the card case's first save rewritten to
@@ -2775,6 +2814,40 @@ assert len(after) >= 3, "the window did not close: %d logged frames after the li
 print("signread: the line drawn in frames %d-%d, %d frames after" % (line[0], line[-1], len(after)))
 PY
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "signread: the game did not run on"
+# Walking to the sign on a new game: an input script steps the leader from
+# the map's origin towards the sign with short pushes of the stick every 30
+# frames, each followed by A (the leader is ready at a frame that varies).
+# The sign's line is first drawn whole while the leader stands within the
+# sign's scope (radius 60).
+{
+  echo "# Steps towards the sign, A after each."
+  for ((f = 1; f < 1500; f += 30)); do
+    printf '%s\n' "$f hold 4 leftx -0.45" "$f hold 4 lefty -0.22" "$((f + 15)) hold 2 a"
+  done
+} >"$tmp/signwalk.input"
+write_settings signwalk
+printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file signwalk)"
+wait_for="^zandu: input script: frame 1486: a down " linger=1
+run signwalk "$tmp/demo" 1 --accept-agreement --new-game --confirm-every 45 --input-script "$tmp/signwalk.input" \
+  --draw-log 1 100000 "$tmp/signwalk-draws.txt"
+wait_for= linger=
+python3 - "$tmp/signwalk-draws.txt" <<'PY' || fail "signwalk: the sign's line read where the leader walked to"
+import math, re, sys
+origins, line = {}, []
+for l in open(sys.argv[1], errors="replace"):
+    l = l.rstrip("\n")
+    m = re.fullmatch(r"frame (\d+) place \d+ origin \((.*)\)", l)
+    if m:
+        origins.setdefault(int(m[1]), []).append([float(v) for v in m[2].split(",")])
+        continue
+    m = re.match(r"frame (\d+) draw \d+ indexed count 234 .* tex0 volume ", l)
+    if m:
+        line.append(int(m[1]))
+assert line, "the sign's line was never drawn whole"
+near = [o for o in origins.get(line[0], []) if abs(o[1]) <= 0.5 and math.hypot(o[0] + 200.0, o[2] + 100.0) <= 60.0]
+assert near, "no one on the ground within the sign's scope as its line is read"
+print("signwalk: the line first drawn in frame %d, the leader at (%.1f, %.1f)" % (line[0], near[0][0], near[0][2]))
+PY
 end_case
 
 # 35. The configuration screen as scene 13 (--open-scene 13) under an input
@@ -2882,6 +2955,37 @@ for w in want:
         assert "Odd(L1)name" in lines[at] and "\x06" not in lines[at] and "\x0c" not in lines[at], lines[at]
 PY
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "bookmenu: the game did not run on"
+end_case
+
+# 37. The symbol battle: a new game under an input script holding the
+# stick half up (a walk, 150 a second, up the map towards the demo wolf,
+# which stands 700 ahead facing the leader's start, beyond its sight of
+# 500) from the first frame. Once the leader is within its sight the wolf
+# notices it, chases it, and the touch starts the symbol's battle: the
+# encounter's parameters (the demo battle's encounter 300 on stage 0, met
+# face to face by one symbol) and the battle's start in the log, then the
+# battle's units of that encounter's first group (enemy 101, twice).
+write_settings symbolbattle
+printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file symbolbattle)"
+printf '%s\n' "# Up the map, towards the wolf." "1 hold 1200 lefty 0.5" >"$tmp/symbolbattle.input"
+wait_for="^zandu: battle: unit 9002 created" linger=1
+run symbolbattle "$tmp/demo" 1 --accept-agreement --new-game --input-script "$tmp/symbolbattle.input"
+wait_for= linger=
+python3 - "$tmp/symbolbattle.err" <<'PY' || fail "symbolbattle: $(grep -E "npc: 1 |encounter: |battle: unit 900" "$tmp/symbolbattle.err" | tr '\n' ';')"
+import sys
+want = ["npc: symbol 1 placed (DEMO_WOLF)", "npc: 1 notices its target by sight", "npc: 1 chases its target",
+        "encounter: symbol battle, group 300, stage 0, formation 0, symbols 1, mode 0x0", "encounter: battle started",
+        "battle: unit 9000 created, character 1, side 1", "battle: unit 9001 created, character 101, side 2",
+        "battle: unit 9002 created, character 101, side 2"]
+lines = [l[len("zandu: "):].rstrip("\n") for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: ")]
+at = 0
+for w in want:
+    while at < len(lines) and lines[at] != w:
+        at += 1
+    assert at < len(lines), "missing, or out of order: " + w
+assert sum(l.startswith("encounter: symbol battle") for l in lines) == 1, "more than one symbol battle"
+PY
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "symbolbattle: the game did not run on"
 end_case
 
 # 38. The item-information window: "--run-script ITEMINFO" opens it on the

@@ -4,6 +4,7 @@
 #include "app/field_encounter_hooks.h"
 
 #include "battle/core/battle_system.h"
+#include "engine/file/load_file.h"
 #include "field/world/field_area.h"
 #include "field/world/world_navi.h"
 #include "field/event/event_system.h"
@@ -146,7 +147,15 @@ SymbolEncounterHooks MakeSymbolHooks() {
     out[0] = p.x, out[1] = p.y;
     return true;
   };
-  h.startBattle = [] { BTL::StartBattle(); };
+  // The encounter's battle parameters and whether the battle began, in
+  // the log.
+  h.startBattle = [] {
+    namespace bp = BTL::bp;
+    DebugPrintf("encounter: symbol battle, group %u, stage %u, formation %u, symbols %u, mode 0x%x\n",
+                BTL::GetParamWord(bp::kGroup0), BTL::GetParamWord(bp::kStage), BTL::GetParamWord(bp::kFormation),
+                BTL::GetParamWord(bp::kEncounterCount), BTL::GetParamWord(bp::kMode));
+    DebugPrintf("encounter: battle %s\n", BTL::StartBattle() ? "started" : "not started");
+  };
   h.playerAreaKind = field::world::GetPlayerFieldAreaKind;
   h.openWorldNavi = field::world::OpenWorldNavi;
   h.closeWorldNavi = field::world::CloseWorldNavi;

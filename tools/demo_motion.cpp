@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/bone_table_writer.h"
@@ -198,6 +199,17 @@ Bytes DemoChrTable() {
     party.parts[0] = std::string(model) + "_BODY";
     party.skeleton = "BB_DEMO";
     rows.push_back(party);
+  }
+  // The demo map's person and wolf symbol wear the bodies of two party
+  // members' packs and stand and walk by the demo NPC motions.
+  for (const auto& [name, body] : {std::pair<const char*, const char*>{"DMAP_LEADER", "MIV_C000_BODY"},
+                                   std::pair<const char*, const char*>{"DEMO_WOLF", "DUL_C000_BODY"}}) {
+    ChrRowDesc npc;
+    npc.name = name;
+    npc.parts[0] = body;
+    npc.skeleton = "BB_DEMO";
+    npc.motionSet = "DEMO_NPC";
+    rows.push_back(npc);
   }
   // The battle's enemies: their body comes with their group's battle pack.
   for (const char* enemy : kDemoBattleEnemies) {

@@ -43,6 +43,7 @@ void DrawPlatePiece(float x0, float y0, float x1, float y1, float u0, float v0, 
 }
 
 float MeasureLabel(const char* text) { return LabelText(text)->GetSize().width; }
+bool LabelHasExtraLine(const char* text) { return LabelText(text)->GetNewLineCount() > 0; }
 
 void DrawLabel(const char* text, float x, float y) {
   CFontString* s = LabelText(text);
@@ -163,6 +164,7 @@ int SiteNameQuads(const SiteNameDisplay& display, float tw, float th, bool nameS
 void AddShopLabelDrawing(ShopLabelHooks* hooks) {
   hooks->drawPiece = DrawPlatePiece;
   hooks->measureText = MeasureLabel;
+  hooks->extraLine = LabelHasExtraLine;
   hooks->drawText = DrawLabel;
 }
 

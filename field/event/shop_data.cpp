@@ -142,8 +142,9 @@ void CShopNameInfo::DrawFrame() {
   const float l = x_ - (w + 96) / 2;
   const float cols[4] = {l, l + 48, l + 48 + w, l + 96 + w};
   const float us[4] = {0, 0.375f, 0.4375f, 0.8125f};
+  const float top = gLabelHooks.extraLine && gLabelHooks.extraLine(text) ? c - 6 : c;
   for (int col = 0; col < 3; ++col) {
-    gLabelHooks.drawPiece(cols[col], c, cols[col + 1], c + 46, us[col], 0, us[col + 1], 0.3125f);
+    gLabelHooks.drawPiece(cols[col], top, cols[col + 1], c + 46, us[col], 0, us[col + 1], 0.3125f);
     gLabelHooks.drawPiece(cols[col], c + 30, cols[col + 1], c + 54, us[col], 0.375f, us[col + 1], 0.5625f);
   }
   gLabelHooks.drawText(text, l + 48, c - 5);

@@ -84,6 +84,9 @@ struct ShopLabelHooks {
   void (*drawPiece)(float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1) = nullptr;
   // The name text's laid-out width, and the text drawn at (x, y).
   float (*measureText)(const char* text) = nullptr;
+  // Whether the laid-out text runs to an extra line (the plate's top row
+  // then starts 6 higher).
+  bool (*extraLine)(const char* text) = nullptr;
   void (*drawText)(const char* text, float x, float y) = nullptr;
 };
 void SetShopLabelHooks(const ShopLabelHooks& hooks);

@@ -156,6 +156,15 @@ TEST_F(ShopDataTest, LabelPlateAndWindowHidingIt) {
   const std::vector<float> want = {542, 77,  590, 123, 542, 107, 590, 131, 590, 77,  690, 123, 590,
                                    107, 690, 131, 690, 77,  738, 123, 690, 107, 738, 131, 590, 72};
   EXPECT_EQ(gPieces, want);
+  // A text laid out with an extra line: the top row starts 6 higher, the
+  // bottom row and the text stay.
+  hooks.extraLine = [](const char*) { return true; };
+  SetShopLabelHooks(hooks);
+  gPieces.clear();
+  label.DrawFrame();
+  std::vector<float> higher = want;
+  for (size_t piece : {0u, 2u, 4u}) higher[piece * 4 + 1] = 71;
+  EXPECT_EQ(gPieces, higher);
   SetSystemFlag(kFlagBattle, 1);
   gPieces.clear();
   label.DrawFrame();

@@ -83,6 +83,13 @@ class FsmModel {
     return answer;
   }
 
+  // Drops the owner and the states without exiting them (an owner whose
+  // character and world are gone, as at the end of the process).
+  void Abandon() {
+    owner_ = Owner{};
+    Clear();
+  }
+
   // Exits the current and the global state; the pending state stays.
   void Clear() {
     if (owner_) {

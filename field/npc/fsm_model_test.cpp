@@ -42,6 +42,25 @@ TEST(FsmModel, PendingEqualToCurrentStillExitsAndEnters) {
   EXPECT_FALSE(m.Update()) << "nothing pending";
 }
 
+TEST(FsmModel, AnAbandonedMachineExitsNothingThenOrAtItsEnd) {
+  gLog.clear();
+  Logged a('a'), g('g');
+  {
+    FsmModel<int> m;
+    ASSERT_TRUE(m.Init(7, &a));
+    m.SetGlobalState(&g, false);
+    m.Abandon();
+    EXPECT_EQ(m.GetOwner(), 0);
+  }
+  EXPECT_EQ(gLog, "Ea") << "no exit of the current or the global state";
+  gLog.clear();
+  {
+    FsmModel<int> m;
+    ASSERT_TRUE(m.Init(7, &a));
+  }
+  EXPECT_EQ(gLog, "EaQa") << "a machine destroyed in use exits its state";
+}
+
 TEST(FsmModel, RevertRightAfterTheFirstChangeFails) {
   Logged a('a'), b('b');
   FsmModel<int> m;

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "engine/crt.h"
+#include "engine/file/load_file.h"
 #include "field/npc/ai_area.h"
 #include "field/npc/npc_channels.h"
 #include "field/npc/npc_chase_goals.h"
@@ -17,6 +18,7 @@
 #include "field/npc/npc_talk.h"
 #include "field/npc/npc_tasks.h"
 #include "field/npc/steering.h"
+#include "gfx/model/chara_ops.h"
 
 namespace {
 
@@ -230,7 +232,8 @@ void NpcFsmDiscovery::Execute(NpcHandle npc) {
     NpcRequestFsmState(npc, 1, true, false);
     return;
   }
-  NpcRequestFsmState(npc, 2, true, false);
+  if (NpcRequestFsmState(npc, 2, true, false))
+    DebugPrintf("npc: %d chases its target\n", int(GetCharaPersonId(&r->view.chara)));
   r->move.animSpeed = 1.0f;
 }
 

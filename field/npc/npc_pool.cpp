@@ -27,7 +27,10 @@
 #include "ui/window/window_manager.h"
 
 NpcRecord::NpcRecord() = default;
-NpcRecord::~NpcRecord() = default;
+// The pool outlives the character pool at the end of the process: a record
+// destroyed then leaves its state without the state's exit, which would
+// reach its character.
+NpcRecord::~NpcRecord() { fsm.Abandon(); }
 
 namespace {
 

@@ -8,6 +8,7 @@
 
 #include "battle/core/tables/tables.h"
 #include "engine/crt.h"
+#include "engine/file/load_file.h"
 #include "engine/sysflag.h"
 #include "field/map/scenario.h"
 #include "field/npc/ai_area.h"
@@ -123,7 +124,11 @@ bool NpcDiscoveryCheck(NpcRecord* r) {
   if (t == 2 || t == 5 || t == 6) return false;
   int32_t result = 0;
   if (!NpcPerceiveTarget(r->handle, 0, false, &result)) return false;
-  NpcRequestFsmState(r->handle, 6, true, false);
+  if (NpcRequestFsmState(r->handle, 6, true, false))
+    DebugPrintf("npc: %d notices its target by %s\n", int(GetCharaPersonId(&r->view.chara)),
+                result == 1   ? "sight"
+                : result == 2 ? "hearing"
+                              : "territory");
   return true;
 }
 

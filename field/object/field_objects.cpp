@@ -2,6 +2,7 @@
 
 #include "field/object/borrowed_kinds.h"
 #include "field/object/model_kinds.h"
+#include "game/save/save_image.h"
 #include "gfx/model/model_instance.h"
 #include "input/input.h"
 
@@ -28,6 +29,7 @@ void SetActiveUser(int index) {
     gUser.selected = 0;
     gUser.second = 0;
   }
+  game::save::SaveDataNotify(-1);
   gUser.padIndex = gUser.index;
   CSysInput::GetInstance().SetUiInputDevice(gUser.index);
   gUser.values[0] = gUser.values[1] = -1;

@@ -16,6 +16,7 @@
 #include "field/object/treasure_boxes.h"
 #include "field/object/treasure_files.h"
 #include "field/object/treasure_save.h"
+#include "game/online/game_flags.h"
 #include "game/state/game_data.h"
 #include "game/state/item_data.h"
 #include "gfx/model/chara_object.h"
@@ -34,6 +35,7 @@ constexpr int32_t kListMax = 5;
 constexpr int32_t kEventItemKind = 10;
 constexpr int32_t kInterruptCode = 11;
 constexpr float kFadeStep = 0.02f;
+constexpr int32_t kSearchBelowGroundFlag = 30;
 constexpr const char* kGetItemSound = "SEL_KZ5_SYS_GET_ITEM";
 constexpr const char* kGetEventItemSound = "SEL_KZ5_SYS_GET_EVENT_ITEM";
 constexpr const char* kBoxSound = "SEL_KZ5_AMB_BASE_TREASURE01";
@@ -527,6 +529,8 @@ void TaskGetSearchBox(TaskHandle task) {
         m.state = kSearchNotice;
         return;
       }
+      // A search at a point on or below the ground raises game flag 30.
+      if (EffectObjectIsActive(p->gadget) && p->y <= 0) SetAchievementFlag(kSearchBelowGroundFlag, 1);
       if (!tracked || GetSearchUsesLeft(bit) == 0) RemoveSearchEntry(p->id);
       return EndSequence(m, task);
     default: break;

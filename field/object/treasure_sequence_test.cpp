@@ -21,6 +21,7 @@
 #include "field/object/treasure_boxes.h"
 #include "field/object/treasure_save.h"
 #include "field/object/treasure_test_util.h"
+#include "game/online/game_flags.h"
 #include "game/save/save_image.h"
 #include "game/state/status_test_tables.h"
 #include "script/command_table.h"
@@ -231,6 +232,40 @@ TEST_F(TreasureSequence, SearchUsesAreDrawnCountedDownAndKept) {
     EXPECT_EQ(GetSearchItemTotal(), firstUses);
     EXPECT_EQ(Treasure::FindSearchPoint(30), nullptr);
   }
+}
+
+// A search at a point with its sparkle on or below the ground raises game
+// flag 30 as it finishes; one above the ground, or one without a sparkle,
+// does not.
+TEST_F(TreasureSequence, ASearchOnTheGroundRaisesGameFlag30) {
+  ASSERT_TRUE(Take(GetSearchBoxManageFile(), tools::WriteSearchManage({{"SPARK"}, {}, {40, 41, 42}})));
+  ASSERT_TRUE(
+      Take(GetSearchBoxFile(),
+           tools::WriteSearchPoints({{.id = 40, .kind = 0, .y = 10, .groups = {{.weight = 1, .items = {{kHerb, 1}}}}},
+                                     {.id = 41, .kind = 0, .y = 10, .groups = {{.weight = 1, .items = {{kHerb, 1}}}}},
+                                     {.id = 42, .y = 10, .groups = {{.weight = 1, .items = {{kHerb, 1}}}}}})));
+  struct Case {
+    int32_t id;
+    float y;  // the placed point's height when searched
+    uint8_t flag;
+  };
+  for (const Case c : {Case{40, 10.0f, 0}, Case{42, 0.0f, 0}, Case{41, 0.0f, 1}}) {
+    SetAchievementFlag(30, 0);
+    ASSERT_TRUE(AddSearchPoint(c.id, GetSearchBoxFile().FindById(c.id), nullptr, 0, 0, c.id));
+    Treasure::FindSearchPoint(c.id)->y = c.y;
+    StartSearchSequence(c.id);
+    // Frames until the search and the sparkle's fade-out end.
+    for (int f = 0; f < 200 && Treasure::GetSearchManage().state != 0; ++f) {
+      GetWindowManager().DestroyAllWindows();
+      TaskHandle t = Treasure::GetSearchManage().task;
+      if (TaskIsAlive(&t)) TaskGetSearchBox(t);
+      TaskHandle fade = Treasure::GetSearchManage().secondTask;
+      if (TaskIsAlive(&fade)) TaskFadeSearch(fade);
+    }
+    ASSERT_EQ(Treasure::GetSearchManage().state, 0) << c.id;
+    EXPECT_EQ(game::online::GetFlag(30), c.flag) << c.id;
+  }
+  SetAchievementFlag(30, 0);
 }
 
 TEST_F(TreasureSequence, ASearchWithNothingToDrawEnds) {

@@ -15,6 +15,7 @@
 #include "field/map/scenario.h"
 #include "field/map/script_context.h"
 #include "field/map/world_blocks.h"
+#include "field/object/treasure_boxes.h"
 #include "field/world/field_area.h"
 #include "field/world/field_camera.h"
 #include "field/world/field_gadgets.h"
@@ -92,6 +93,9 @@ void FieldModeStart() {
   FieldInformationStart();
   FieldCameraStart();
   FieldGadgetsStart();
+  // The hidden source gadgets that give the world map's search points their
+  // sparkles.
+  CreateWorldSearchGadgets();
   if (!gMode.partsOpen) {
     gMode.partsOpen = true;
     OpenWorldNavi();

@@ -19,7 +19,12 @@
 #include "field/world/world_navi.h"
 #include "field/world/world_test_util.h"
 #include "game/save/save_image.h"
+#include "field/object/effect_objects.h"
+#include "field/object/treasure_boxes.h"
+#include "field/object/field_data_manager.h"
+#include "field/object/treasure_test_util.h"
 #include "game/state/game_data.h"
+#include "tools/treasure_file_writer.h"
 
 namespace {
 
@@ -112,7 +117,14 @@ TEST_F(Rest, TheBlockKeepsTheRestCount) {
 }
 
 TEST_F(Rest, FieldModeStartsAndEndsTheWorldMapsParts) {
+  // A search-point kind whose gadget is still to load: its hidden source
+  // gadget is made as the world map starts, and goes with the treasure.
+  SetSystemFlag(kFlagWorldMap, 1);
+  ASSERT_TRUE(treasure_test::Take(GetSearchBoxManageFile(), tools::WriteSearchManage({{"SPARK"}, {}, {1}})));
   FieldModeStart();
+  EXPECT_TRUE(EffectObjectIsActive(GetSourceSearchGadget(0)));
+  ReleaseAllTreasure();
+  GetSearchBoxManageFile().Release();
   EXPECT_TRUE(IsWorldMapPartsOpen());
   EXPECT_TRUE(IsWorldNaviOpen());
   EXPECT_TRUE(IsFieldCameraTaskAlive());

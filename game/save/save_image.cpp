@@ -255,6 +255,8 @@ bool ReadSaveImage(const uint8_t* image, size_t size) {
   return s.ok();
 }
 
+void game::save::SaveDataNotify(int32_t) {}
+
 bool IsSaveImage(const void* data, size_t size) {
   return data && size >= kHeaderSize && std::memcmp(data, kMagic, sizeof kMagic) == 0;
 }

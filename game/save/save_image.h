@@ -90,4 +90,9 @@ bool PlainBlockCallback(int32_t op, const SaveBlockEntry* entry, void* data, uin
 // Registers a plain block over `storage` (of `size` bytes).
 bool RegisterPlainBlock(const char* name, uint8_t* storage, uint32_t size, int32_t priority);
 
+// The save system's notice of a change of the active user (-1: the user
+// was chosen again). The save system keeps nothing per user, so it does
+// nothing.
+void SaveDataNotify(int32_t user);
+
 }  // namespace game::save

@@ -381,7 +381,13 @@ std::vector<std::pair<std::string, Bytes>> DemoNpcEntries(bool damageNpcList) {
   person.walkMotion = "WALK";
   EnemyVariantDesc wolf;
   wolf.model = "DEMO_WOLF";
-  wolf.z = 400;
+  // Beyond its sight of the leader's start (500), facing it: the leader
+  // walking up the map comes into its view. Its battle is the demo
+  // battle's encounter 300 on stage 0.
+  wolf.z = 700;
+  wolf.facing = 180;
+  wolf.group = 300;
+  wolf.stage = 0;
   // A box with an item and money, a trapped box (a battle of the wolf's
   // group) and a search point with two groups.
   TreasureBoxDesc box;
@@ -395,8 +401,8 @@ std::vector<std::pair<std::string, Bytes>> DemoNpcEntries(bool damageNpcList) {
   trapped.kind = 0;
   trapped.x = 200;
   trapped.z = 300;
-  trapped.trapGroup = 1;
-  trapped.trapStage = 1;
+  trapped.trapGroup = 300;
+  trapped.trapStage = 0;
   trapped.items = {{3, 1}};
   SearchPointDesc point;
   point.id = 1;
