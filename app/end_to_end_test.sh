@@ -132,6 +132,10 @@
 #      played on the pad: the battle book's first page, the monster book's
 #      jump to the item book, the ranking of board 4 in both ranges from the
 #      board files in the run's user data folder (see there).
+#  39. a new game chosen on the title's menu with A and the leader walked
+#      with the stick to the demo map's sign, by an input script anchored on
+#      the title idling, the map being ready and the window opening and
+#      closing: the sign's line read in its window (see there).
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it. The demo run presents every frame
 # the draw thread draws, through the swap chain.
@@ -2620,6 +2624,39 @@ grep -q "^zandu: encounter symbols 1, talk targets 1, scopes 2$" "$tmp/npctalk.e
   fail "npctalk: '$(grep "^zandu: encounter symbols" "$tmp/npctalk.err")' (expected the wolf, the person and the sign)"
 end_case
 
+# check_sign_line NAME RADIUS: the draw log "$tmp/NAME-draws.txt" shows the
+# demo sign's line (39 glyphs, 234 indices) drawn whole in one run of frames
+# (one window) while the leader stands within RADIUS of the sign (-200,
+# -100), and logged frames following without it (the window closed).
+check_sign_line() {
+  python3 - "$tmp/$1-draws.txt" "$1" "$2" <<'PY' || fail "$1: the sign's line in its window, once, then closed"
+import math, re, sys
+name, radius = sys.argv[2], float(sys.argv[3])
+origins, line = {}, []
+for l in open(sys.argv[1], errors="replace"):
+    l = l.rstrip("\n")
+    m = re.fullmatch(r"frame (\d+) place \d+ origin \((.*)\)", l)
+    if m:
+        origins.setdefault(int(m[1]), []).append([float(v) for v in m[2].split(",")])
+        continue
+    m = re.match(r"frame (\d+) draw \d+ indexed count 234 .* tex0 volume ", l)
+    if m:
+        line.append(int(m[1]))
+# The leader's root mesh: on the ground within the radius of the sign.
+def at_sign(f):
+    return any(abs(o[1]) <= 0.5 and math.hypot(o[0] + 200.0, o[2] + 100.0) <= radius for o in origins.get(f, []))
+assert line, "the sign's line was never drawn whole"
+# One window: the whole line in one run of logged frames (a second window
+# would reveal its line again first).
+assert line == list(range(line[0], line[-1] + 1)), "the line drawn in more than one run of frames: %s" % line
+for f in line:
+    assert at_sign(f), ("the leader not at the sign while reading", f)
+after = [f for f in origins if f > line[-1]]
+assert len(after) >= 3, "the window did not close: %d logged frames after the line" % len(after)
+print(name + ": the line drawn in frames %d-%d, %d frames after" % (line[0], line[-1], len(after)))
+PY
+}
+
 # 34. Reading the demo map's sign: the card case's first save rewritten to
 # name the demo map with the place the sign's (-200, -100), loaded; the
 # leader stands in the sign's scope when the map's program sets it. An
@@ -2635,31 +2672,7 @@ wait_for="^zandu: input script: frame 480: a down " linger=3
 run signread "$tmp/demo" 1 --memory-card load:0 --accept-agreement --confirm-every 45 \
   --input-script "$tmp/signread.input" --draw-log 1 100000 "$tmp/signread-draws.txt"
 wait_for= linger=
-python3 - "$tmp/signread-draws.txt" <<'PY' || fail "signread: the sign's line in its window, once, then closed"
-import re, sys
-origins, line = {}, []
-for l in open(sys.argv[1], errors="replace"):
-    l = l.rstrip("\n")
-    m = re.fullmatch(r"frame (\d+) place \d+ origin \((.*)\)", l)
-    if m:
-        origins.setdefault(int(m[1]), []).append([float(v) for v in m[2].split(",")])
-        continue
-    m = re.match(r"frame (\d+) draw \d+ indexed count 234 .* tex0 volume ", l)
-    if m:
-        line.append(int(m[1]))
-# The leader's root mesh: on the ground on the sign's line z = -100.
-def leader_x(f):
-    return [o[0] for o in origins.get(f, []) if abs(o[1]) <= 0.5 and abs(o[2] + 100.0) <= 0.5]
-assert line, "the sign's line was never drawn whole"
-# One window: the whole line in one run of logged frames (a second window
-# would reveal its line again first).
-assert line == list(range(line[0], line[-1] + 1)), "the line drawn in more than one run of frames: %s" % line
-for f in line:
-    assert any(abs(x + 200.0) <= 0.5 for x in leader_x(f)), ("the leader not at the sign while reading", f)
-after = [f for f in origins if f > line[-1]]
-assert len(after) >= 3, "the window did not close: %d logged frames after the line" % len(after)
-print("signread: the line drawn in frames %d-%d, %d frames after" % (line[0], line[-1], len(after)))
-PY
+check_sign_line signread 0.5
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "signread: the game did not run on"
 end_case
 
@@ -2768,6 +2781,44 @@ for w in want:
         assert "Odd(L1)name" in lines[at] and "\x06" not in lines[at] and "\x0c" not in lines[at], lines[at]
 PY
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "bookmenu: the game did not run on"
+end_case
+
+# 39. Walking to the demo map's sign from a new game, by an input script
+# whose frames count from the game's moments: A on the title's menu (New
+# Game, its first row) once the title idles; once the demo map is ready
+# with the leader on it (a new game places it at the origin), the stick
+# held toward the sign at (-200, -100) (down and left on the following
+# camera's ground axes, half way: a walk of 150 a second, about 1.5 s for
+# the 224 to the sign) and released in the sign's scope (radius 60); A (the
+# scope's act opens the sign's window); a nudge of the right stick once it
+# is open and of the left once the confirm aid has closed it (as in case 34:
+# the aid answers the window, so that the pad's A reaches the field only).
+# Each anchor is logged when reached, in the script's order, and the draw
+# log shows the sign's line whole in one window while the leader stands in
+# the scope, then frames without it.
+mkdir -p "$tmp/signwalk"
+write_settings signwalk
+printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file signwalk)"
+cat >"$tmp/signwalk.input" <<'IN'
+# New Game from the title's menu.
+10@title hold 2 a
+# To the sign: the direction (-2, -1) at half the stick's reach.
+20@map:dmap00 hold 90 leftx -0.447
+20@map:dmap00 hold 90 lefty -0.224
+130@map:dmap00 hold 2 a
+# The window open, then closed by the confirm aid.
+2@window:open hold 2 rightx 0.2
+1@window:closed hold 2 lefty 0.2
+IN
+wait_for="^zandu: input script: frame [0-9]*: anchor window:closed (line 9) reached$" linger=1
+run signwalk "$tmp/demo" 1 --accept-agreement --confirm-every 45 --input-script "$tmp/signwalk.input" \
+  --draw-log 1 100000 "$tmp/signwalk-draws.txt"
+wait_for= linger=
+anchors=$(sed -n 's/^zandu: input script: frame [0-9]*: anchor \(.*\) reached$/\1/p' "$tmp/signwalk.err" | tr '\n' ',')
+[ "$anchors" = "title (line 2),map:dmap00 (line 4),window:open (line 8),window:closed (line 9)," ] ||
+  fail "signwalk: the anchors reached '$anchors'"
+check_sign_line signwalk 60
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "signwalk: the game did not run on"
 end_case
 
 echo "$((cases - failed_cases)) passed, $failed_cases failed"
