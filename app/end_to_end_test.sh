@@ -135,7 +135,8 @@
 #  39. a new game chosen on the title's menu with A and the leader walked
 #      with the stick to the demo map's sign, by an input script anchored on
 #      the title idling, the map being ready and the window opening and
-#      closing: the sign's line read in its window (see there).
+#      closing: the sign's line read in its window and the window closed
+#      by the pad's A, once, no second one opening (see there).
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it. The demo run presents every frame
 # the draw thread draws, through the swap chain.
@@ -2790,12 +2791,14 @@ end_case
 # held toward the sign at (-200, -100) (down and left on the following
 # camera's ground axes, half way: a walk of 150 a second, about 1.5 s for
 # the 224 to the sign) and released in the sign's scope (radius 60); A (the
-# scope's act opens the sign's window); a nudge of the right stick once it
-# is open and of the left once the confirm aid has closed it (as in case 34:
-# the aid answers the window, so that the pad's A reaches the field only).
-# Each anchor is logged when reached, in the script's order, and the draw
-# log shows the sign's line whole in one window while the leader stands in
-# the scope, then frames without it.
+# scope's act opens the sign's window); A 40 frames after it opened (the
+# line still appearing: the rest shows at once) and A 80 frames later (the
+# window closes); a nudge of the left stick once it has closed, and of the
+# right should a window open again. The map's program holds the control lock
+# while the sign is read, so the presses that answer the window are no new
+# examine. Each anchor is logged when reached, in the script's order, the
+# second opening never; the draw log shows the sign's line whole in one
+# window while the leader stands in the scope, then frames without it.
 mkdir -p "$tmp/signwalk"
 write_settings signwalk
 printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file signwalk)"
@@ -2806,17 +2809,22 @@ cat >"$tmp/signwalk.input" <<'IN'
 20@map:dmap00 hold 90 leftx -0.447
 20@map:dmap00 hold 90 lefty -0.224
 130@map:dmap00 hold 2 a
-# The window open, then closed by the confirm aid.
-2@window:open hold 2 rightx 0.2
+# The window open: A shows the rest of the line, A again closes it.
+40@window:open hold 2 a
+120@window:open hold 2 a
 1@window:closed hold 2 lefty 0.2
+# A second window (none should open).
+1@window:open hold 2 rightx 0.2
 IN
-wait_for="^zandu: input script: frame [0-9]*: anchor window:closed (line 9) reached$" linger=1
-run signwalk "$tmp/demo" 1 --accept-agreement --confirm-every 45 --input-script "$tmp/signwalk.input" \
+wait_for="^zandu: input script: frame [0-9]*: anchor window:closed (line 10) reached$" linger=2
+run signwalk "$tmp/demo" 1 --accept-agreement --input-script "$tmp/signwalk.input" \
   --draw-log 1 100000 "$tmp/signwalk-draws.txt"
 wait_for= linger=
 anchors=$(sed -n 's/^zandu: input script: frame [0-9]*: anchor \(.*\) reached$/\1/p' "$tmp/signwalk.err" | tr '\n' ',')
-[ "$anchors" = "title (line 2),map:dmap00 (line 4),window:open (line 8),window:closed (line 9)," ] ||
+[ "$anchors" = "title (line 2),map:dmap00 (line 4),window:open (line 8),window:closed (line 10)," ] ||
   fail "signwalk: the anchors reached '$anchors'"
+presses=$(grep -c "^zandu: input script: frame [0-9]*: a down (line [89])$" "$tmp/signwalk.err")
+[ "$presses" = 2 ] || fail "signwalk: $presses of the two presses on the window played"
 check_sign_line signwalk 60
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "signwalk: the game did not run on"
 end_case
