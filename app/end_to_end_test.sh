@@ -127,8 +127,7 @@
 #      steps up to it (see there);
 #  34. the demo map's sign read: the leader loaded at the sign presses A,
 #      the sign's line is drawn once in its window, which the confirm aid
-#      closes; and on a new game the leader stepping up to the sign reads
-#      it (see there);
+#      closes (see there; case 39 walks there from a new game);
 #  35. the configuration screen opened as scene 13 and played on the
 #      keyboard: a new resolution in "settings.ini" and a new key in the
 #      key-binding file (see there);
@@ -141,7 +140,12 @@
 #      battle of its encounter group (see there);
 #  38. the item-information window opened by the demo script ITEMINFO on
 #      the field of a new game: two pages, turned and wrapped by the pad's
-#      right, closed by A (see there).
+#      right, closed by A (see there);
+#  39. a new game chosen on the title's menu with A and the leader walked
+#      with the stick to the demo map's sign, by an input script anchored on
+#      the title idling, the map being ready and the window opening and
+#      closing: the sign's line read in its window and the window closed
+#      by the pad's A, once, no second one opening (see there).
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it. The demo run presents every frame
 # the draw thread draws, through the swap chain.
@@ -2773,6 +2777,39 @@ assert whole == ["138", "150", "78"], whole
 PY
 end_case
 
+# check_sign_line NAME RADIUS: the draw log "$tmp/NAME-draws.txt" shows the
+# demo sign's line (39 glyphs, 234 indices) drawn whole in one run of frames
+# (one window) while the leader stands within RADIUS of the sign (-200,
+# -100), and logged frames following without it (the window closed).
+check_sign_line() {
+  python3 - "$tmp/$1-draws.txt" "$1" "$2" <<'PY' || fail "$1: the sign's line in its window, once, then closed"
+import math, re, sys
+name, radius = sys.argv[2], float(sys.argv[3])
+origins, line = {}, []
+for l in open(sys.argv[1], errors="replace"):
+    l = l.rstrip("\n")
+    m = re.fullmatch(r"frame (\d+) place \d+ origin \((.*)\)", l)
+    if m:
+        origins.setdefault(int(m[1]), []).append([float(v) for v in m[2].split(",")])
+        continue
+    m = re.match(r"frame (\d+) draw \d+ indexed count 234 .* tex0 volume ", l)
+    if m:
+        line.append(int(m[1]))
+# The leader's root mesh: on the ground within the radius of the sign.
+def at_sign(f):
+    return any(abs(o[1]) <= 0.5 and math.hypot(o[0] + 200.0, o[2] + 100.0) <= radius for o in origins.get(f, []))
+assert line, "the sign's line was never drawn whole"
+# One window: the whole line in one run of logged frames (a second window
+# would reveal its line again first).
+assert line == list(range(line[0], line[-1] + 1)), "the line drawn in more than one run of frames: %s" % line
+for f in line:
+    assert at_sign(f), ("the leader not at the sign while reading", f)
+after = [f for f in origins if f > line[-1]]
+assert len(after) >= 3, "the window did not close: %d logged frames after the line" % len(after)
+print(name + ": the line drawn in frames %d-%d, %d frames after" % (line[0], line[-1], len(after)))
+PY
+}
+
 # 34. Reading the demo map's sign: the card case's first save rewritten to
 # name the demo map with the place the sign's (-200, -100), loaded; the
 # leader stands in the sign's scope when the map's program sets it. An
@@ -2788,66 +2825,8 @@ wait_for="^zandu: input script: frame 480: a down " linger=3
 run signread "$tmp/demo" 1 --memory-card load:0 --accept-agreement --confirm-every 45 \
   --input-script "$tmp/signread.input" --draw-log 1 100000 "$tmp/signread-draws.txt"
 wait_for= linger=
-python3 - "$tmp/signread-draws.txt" <<'PY' || fail "signread: the sign's line in its window, once, then closed"
-import re, sys
-origins, line = {}, []
-for l in open(sys.argv[1], errors="replace"):
-    l = l.rstrip("\n")
-    m = re.fullmatch(r"frame (\d+) place \d+ origin \((.*)\)", l)
-    if m:
-        origins.setdefault(int(m[1]), []).append([float(v) for v in m[2].split(",")])
-        continue
-    m = re.match(r"frame (\d+) draw \d+ indexed count 234 .* tex0 volume ", l)
-    if m:
-        line.append(int(m[1]))
-# The leader's root mesh: on the ground on the sign's line z = -100.
-def leader_x(f):
-    return [o[0] for o in origins.get(f, []) if abs(o[1]) <= 0.5 and abs(o[2] + 100.0) <= 0.5]
-assert line, "the sign's line was never drawn whole"
-# One window: the whole line in one run of logged frames (a second window
-# would reveal its line again first).
-assert line == list(range(line[0], line[-1] + 1)), "the line drawn in more than one run of frames: %s" % line
-for f in line:
-    assert any(abs(x + 200.0) <= 0.5 for x in leader_x(f)), ("the leader not at the sign while reading", f)
-after = [f for f in origins if f > line[-1]]
-assert len(after) >= 3, "the window did not close: %d logged frames after the line" % len(after)
-print("signread: the line drawn in frames %d-%d, %d frames after" % (line[0], line[-1], len(after)))
-PY
+check_sign_line signread 0.5
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "signread: the game did not run on"
-# Walking to the sign on a new game: an input script steps the leader from
-# the map's origin towards the sign with short pushes of the stick every 30
-# frames, each followed by A (the leader is ready at a frame that varies).
-# The sign's line is first drawn whole while the leader stands within the
-# sign's scope (radius 60).
-{
-  echo "# Steps towards the sign, A after each."
-  for ((f = 1; f < 1500; f += 30)); do
-    printf '%s\n' "$f hold 4 leftx -0.45" "$f hold 4 lefty -0.22" "$((f + 15)) hold 2 a"
-  done
-} >"$tmp/signwalk.input"
-write_settings signwalk
-printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file signwalk)"
-wait_for="^zandu: input script: frame 1486: a down " linger=1
-run signwalk "$tmp/demo" 1 --accept-agreement --new-game --confirm-every 45 --input-script "$tmp/signwalk.input" \
-  --draw-log 1 100000 "$tmp/signwalk-draws.txt"
-wait_for= linger=
-python3 - "$tmp/signwalk-draws.txt" <<'PY' || fail "signwalk: the sign's line read where the leader walked to"
-import math, re, sys
-origins, line = {}, []
-for l in open(sys.argv[1], errors="replace"):
-    l = l.rstrip("\n")
-    m = re.fullmatch(r"frame (\d+) place \d+ origin \((.*)\)", l)
-    if m:
-        origins.setdefault(int(m[1]), []).append([float(v) for v in m[2].split(",")])
-        continue
-    m = re.match(r"frame (\d+) draw \d+ indexed count 234 .* tex0 volume ", l)
-    if m:
-        line.append(int(m[1]))
-assert line, "the sign's line was never drawn whole"
-near = [o for o in origins.get(line[0], []) if abs(o[1]) <= 0.5 and math.hypot(o[0] + 200.0, o[2] + 100.0) <= 60.0]
-assert near, "no one on the ground within the sign's scope as its line is read"
-print("signwalk: the line first drawn in frame %d, the leader at (%.1f, %.1f)" % (line[0], near[0][0], near[0][2]))
-PY
 end_case
 
 # 35. The configuration screen as scene 13 (--open-scene 13) under an input
@@ -3019,6 +2998,51 @@ for i, t in enumerate(turns):
 print("iteminfo: %d page turns" % len(turns))
 PY
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "iteminfo: the game did not run on"
+end_case
+
+# 39. Walking to the demo map's sign from a new game, by an input script
+# whose frames count from the game's moments: A on the title's menu (New
+# Game, its first row) once the title idles; once the demo map is ready
+# with the leader on it (a new game places it at the origin), the stick
+# held toward the sign at (-200, -100) (down and left on the following
+# camera's ground axes, half way: a walk of 150 a second, about 1.5 s for
+# the 224 to the sign) and released in the sign's scope (radius 60); A (the
+# scope's act opens the sign's window); A 40 frames after it opened (the
+# line still appearing: the rest shows at once) and A 80 frames later (the
+# window closes); a nudge of the left stick once it has closed, and of the
+# right should a window open again. The map's program holds the control lock
+# while the sign is read, so the presses that answer the window are no new
+# examine. Each anchor is logged when reached, in the script's order, the
+# second opening never; the draw log shows the sign's line whole in one
+# window while the leader stands in the scope, then frames without it.
+mkdir -p "$tmp/signwalk"
+write_settings signwalk
+printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file signwalk)"
+cat >"$tmp/signwalk.input" <<'IN'
+# New Game from the title's menu.
+10@title hold 2 a
+# To the sign: the direction (-2, -1) at half the stick's reach.
+20@map:dmap00 hold 90 leftx -0.447
+20@map:dmap00 hold 90 lefty -0.224
+130@map:dmap00 hold 2 a
+# The window open: A shows the rest of the line, A again closes it.
+40@window:open hold 2 a
+120@window:open hold 2 a
+1@window:closed hold 2 lefty 0.2
+# A second window (none should open).
+1@window:open hold 2 rightx 0.2
+IN
+wait_for="^zandu: input script: frame [0-9]*: anchor window:closed (line 10) reached$" linger=2
+run signwalk "$tmp/demo" 1 --accept-agreement --input-script "$tmp/signwalk.input" \
+  --draw-log 1 100000 "$tmp/signwalk-draws.txt"
+wait_for= linger=
+anchors=$(sed -n 's/^zandu: input script: frame [0-9]*: anchor \(.*\) reached$/\1/p' "$tmp/signwalk.err" | tr '\n' ',')
+[ "$anchors" = "title (line 2),map:dmap00 (line 4),window:open (line 8),window:closed (line 10)," ] ||
+  fail "signwalk: the anchors reached '$anchors'"
+presses=$(grep -c "^zandu: input script: frame [0-9]*: a down (line [89])$" "$tmp/signwalk.err")
+[ "$presses" = 2 ] || fail "signwalk: $presses of the two presses on the window played"
+check_sign_line signwalk 60
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "signwalk: the game did not run on"
 end_case
 
 echo "$((cases - failed_cases)) passed, $failed_cases failed"

@@ -1,13 +1,22 @@
 #include "app/input_script.h"
 
 #include <cstdio>
+#include <cstring>
 #include <memory>
 
 #include "app/game_threads.h"
 #include "app/winmain.h"
+#include "battle/core/battle_system.h"
+#include "battle/core/main_root.h"
 #include "engine/file/load_file.h"
 #include "engine/task.h"
+#include "field/map/map_change.h"
+#include "field/map/scenario.h"
+#include "game/state/player_settings.h"
+#include "menu/scene/menu_mode.h"
+#include "menu/scene/title.h"
 #include "platform/input/script/script_player.h"
+#include "ui/window/window_manager.h"
 
 namespace {
 
@@ -24,7 +33,13 @@ bool Stopping() { return gWorkStop.load() != 0; }
 // the input hardware state before the devices are polled.
 void InputScriptTask(TaskHandle self) {
   bool delivered = true;
-  for (const is::ScriptEvent& e : gPlayer->Step(Stopping, &delivered))
+  const std::span<const is::ScriptEvent> played = gPlayer->Step(Stopping, &delivered);
+  if (const uint32_t reached = gPlayer->Reached()) {
+    const is::Anchor& anchor = gPlayer->Anchors()[reached - 1];
+    DebugPrintf("input script: frame %u: anchor %s (line %u) reached\n", gPlayer->Frame(),
+                is::DescribeAnchor(anchor).c_str(), anchor.line);
+  }
+  for (const is::ScriptEvent& e : played)
     DebugPrintf("input script: frame %u: %s (line %u)\n", gPlayer->Frame(), is::DescribeEvent(e).c_str(), e.line);
   if (!delivered)
     DebugPrintf("input script: frame %u: the window queue did not take the events in time\n", gPlayer->Frame());
@@ -34,7 +49,37 @@ void InputScriptTask(TaskHandle self) {
   gTask = 0;
 }
 
+bool TitleIdle() {
+  return menu::scene::IsTitleTaskAlive() && menu::scene::GetTitleState() == menu::scene::kTitleIdle &&
+         IsAgreementAccepted() && menu::scene::GetLogoStep() == 2 && !IsMapChangeRequested();
+}
+
+bool MapReady(const char* name) {
+  const char* current = GetCurrentMapName();
+  return !IsMapChangeRequested() && !IsMapChangeTaskAlive() && GetPlayerCharaHandle() != 0 && current &&
+         std::strcmp(current, name) == 0;
+}
+
+bool WindowOpen() { return GetWindowManager().HasWindows(); }
+
+bool BattleFighting() {
+  const BTL::CBtlMainRoot* root = BTL::GetBtlMainRoot();
+  return root && root->IsBattleRunning() && root->IsStartUpFinished();
+}
+
+bool BattleOver() { return !BTL::GetBtlMainRoot() && !BTL::IsBattleActive(); }
+
+bool SceneOpen(int32_t id) {
+  for (MenuSceneRecord* record : GetOpenMenuScenes())
+    if (record->id == id && TaskIsAlive(&record->drawTask)) return true;
+  return false;
+}
+
 }  // namespace
+
+void InstallInputScriptAnchors() {
+  is::SetAnchorQueries(is::AnchorQueries{TitleIdle, MapReady, WindowOpen, BattleFighting, BattleOver, SceneOpen});
+}
 
 bool SetInputScriptOption(const std::string& path) {
   base::Result<is::InputScript> script = is::LoadInputScript(path);

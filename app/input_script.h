@@ -9,7 +9,8 @@
 // count on from there (frame 1 is the second). Each frame's events are set
 // before the input layer's update of that frame and are in its state in
 // that frame.
-// Every event played is logged with its frame and line.
+// Every event played is logged with its frame and line, and every anchor's
+// moment ("input script: frame F: anchor map:dmap00 (line L) reached").
 #pragma once
 #include <string>
 
@@ -22,3 +23,10 @@ bool SetInputScriptOption(const std::string& path);
 void RunInputScript();
 // Whether a script is being played (the player's moves come from it).
 bool InputScriptPlaying();
+// The game's answers to the script's anchors (script_schedule.h), installed
+// with the service hooks: the title idling with consent given and its quit
+// button shown (as the New Game aid waits for), the named map current with
+// no map change asked for or running and the player made, any window of
+// the window manager, the battle root running past its start-up, no battle,
+// and a menu scene of that id drawn.
+void InstallInputScriptAnchors();

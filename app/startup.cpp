@@ -211,6 +211,7 @@
 #include "gfx/render/features/stencil_order.h"
 #include "gfx/render/frame/model_manager.h"
 #include "platform/criware/libav_kit.h"
+#include "platform/input/script/script_schedule.h"
 
 KW::CRenderModelManager::Handle gDefaultLightSet = 0;
 
@@ -912,6 +913,7 @@ void InstallServiceHooks() {
   SetTextureLanguageSource(GetTextLanguage);
   SetSystemFlagHooks(SystemFlagHooks{SuppressPostAntialias, ResetCameraHistory, BattleActive});
   SetLogHooks(LogHooks{ReadActivePad});
+  InstallInputScriptAnchors();
   SetLoginHooks(LoginHooks{PollSaveStorage, SteamAPI_Init, SteamLoggedOn, IsSystemBusyFlagSet, SetActiveUser});
   TitleBootSetGameDataInit(GameDataInit);
   InstallFieldScriptHooks();
@@ -1247,6 +1249,7 @@ std::vector<std::string> MissingServiceHooks() {
   AppendMissingWorldMapHooks(&missing);
   need(GetNpcTalkQueries().testGameFlagBit, "NPC talk: testGameFlagBit");
   need(GetMapGadgetHooks().spawn && GetMapGadgetHooks().release, "maps: gadget placements");
+  need(platform::input_script::AnchorQueriesComplete(), "input script: anchor queries");
   return missing;
 }
 

@@ -1,12 +1,15 @@
 // Fuzzes the input test aid's script reader. A script that reads must give
-// its events in frame order, one a frame per control, buttons and keys
-// alternating down and up from down; written back out as one press or
-// release a line, it must read again to the same events.
+// its events counted from the start first, then those of each anchor in the
+// anchors' order, each group in frame order, one a frame per control,
+// buttons and keys alternating down and up from down, a control counted
+// from the start or from anchors only; written back out as one press or
+// release a line, it must read again to the same events and anchors.
 #include <cstdint>
 #include <cstdio>
 #include <map>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "fuzz/fuzz_check.h"
 #include "platform/input/script/script_file.h"
@@ -20,9 +23,10 @@ bool EndsWith(const std::string& s, std::string_view end) {
 }
 
 // One event as a line of the format.
-std::string LineOf(const is::ScriptEvent& e) {
+std::string LineOf(const is::ScriptEvent& e, const std::vector<is::Anchor>& anchors) {
   const std::string described = is::DescribeEvent(e);
   std::string line = std::to_string(e.frame);
+  if (e.anchor != 0) line += "@" + is::DescribeAnchor(anchors[e.anchor - 1]);
   if (e.control.kind != is::ControlKind::kAxis) {
     const bool down = EndsWith(described, " down");
     CHECK(down || EndsWith(described, " up"));
@@ -48,29 +52,45 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CHECK(script.error().offset <= size);
     return 0;
   }
+  const std::vector<is::Anchor>& anchors = script->anchors;
+  for (size_t i = 0; i < anchors.size(); ++i) {
+    // A new moment is a different anchor from the one before.
+    if (i > 0) {
+      const is::Anchor &a = anchors[i - 1], &b = anchors[i];
+      CHECK(a.line < b.line && !(a.kind == b.kind && a.map == b.map && a.scene == b.scene));
+    }
+  }
   std::map<std::pair<int, int32_t>, is::ScriptEvent> last;
   std::string written;
-  uint32_t frame = 0;
+  uint32_t frame = 0, anchor = 0;
   for (const is::ScriptEvent& e : script->events) {
+    CHECK(e.anchor <= anchors.size() && e.anchor >= anchor);
+    if (e.anchor != anchor) frame = 0;
+    anchor = e.anchor;
     CHECK(e.frame >= 1 && e.frame <= is::kMaxScriptFrame && e.frame >= frame);
     frame = e.frame;
     const auto key = std::make_pair(int(e.control.kind), e.control.code);
     const auto it = last.find(key);
-    if (it != last.end()) CHECK(it->second.frame < e.frame);
+    if (it != last.end()) {
+      CHECK((it->second.anchor == 0) == (e.anchor == 0));
+      CHECK(it->second.anchor < e.anchor || it->second.frame < e.frame);
+    }
     if (e.control.kind != is::ControlKind::kAxis) {
       CHECK(e.value == 0 || e.value == 1);
       CHECK(e.value == (it == last.end() ? 1 : 1 - it->second.value));
     }
     last[key] = e;
-    written += LineOf(e);
+    written += LineOf(e, anchors);
   }
   base::Result<is::InputScript> again = is::ParseInputScript(written, "again");
   CHECK(again.ok());
-  CHECK(again->events.size() == script->events.size());
+  CHECK(again->events.size() == script->events.size() && again->anchors.size() == anchors.size());
   for (size_t i = 0; i < again->events.size(); ++i) {
     const is::ScriptEvent& a = again->events[i];
     const is::ScriptEvent& b = script->events[i];
-    CHECK(a.frame == b.frame && a.control == b.control && a.value == b.value);
+    CHECK(a.frame == b.frame && a.control == b.control && a.value == b.value && a.anchor == b.anchor);
   }
+  for (size_t i = 0; i < anchors.size(); ++i)
+    CHECK(is::DescribeAnchor(again->anchors[i]) == is::DescribeAnchor(anchors[i]));
   return 0;
 }

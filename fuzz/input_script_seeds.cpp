@@ -1,5 +1,6 @@
 // Seeds for input_script_fuzz: a script using every kind of control and
-// action, and small scripts refused for their lines or their events.
+// action, one using every anchor, and small scripts refused for their lines,
+// their anchors or their events.
 #include <string>
 #include <vector>
 
@@ -17,4 +18,8 @@ static fuzz::Register r("input_script_fuzz", [](const fuzz::Emit& emit) {
   emit("empty", {});
   emit("bad", bytes("1 press a\n2 press a\n"));
   emit("words", bytes("0 press a\n1 tap b\n2 hold x y\n3 press key\n4 press righty 2\n"));
+  emit("anchors", bytes("5 press y\n10@title hold 2 a\n20@map:dmap00 hold 90 leftx -0.5\n130@MAP:dmap00 hold 2 a\n"
+                        "2@window:open hold 2 b\n1@window:closed press x\n3@battle:fighting release x\n"
+                        "1@battle:over press dpup\n2@scene:11:open hold 1 key Return\n4@scene:11:closed press b\n"));
+  emit("bad anchors", bytes("1@titel press a\n2@scene:300:open press a\n3@map: press a\n"));
 });

@@ -50,8 +50,12 @@ std::string DemoMapProgramAssembly() {
   code += "scope:\n" + RecordWord(0) + "  const 7 " + std::to_string(kDemoSignScopeKind) +
           "\n  calc ==\n  calc pop\n  jz done\n";
   code += RecordWord(2) + "  const 7 2\n  calc ==\n  calc pop\n  jz done\n";
+  // The player is held while the sign is read: without the lock every
+  // press on the open window would be a new examine, and each would queue
+  // the sign's window again behind the one shown.
+  code += NativeCall(0, "start_demo");
   code += TalkWindow(kDemoSignWindowId, IntSlot(-1), "signname", TextSlot("signline"));
-  code += WaitClosed("reading", kDemoSignWindowId) + "done:\n  end\n";
+  code += WaitClosed("reading", kDemoSignWindowId) + NativeCall(0, "finish_demo") + "done:\n  end\n";
   // A talk: the person id is the record's first word.
   const std::string person = "  global 7 4 talker\n  calc pop\n  push\n";
   code += "talk:\n  global 7 4 talker\n" + RecordWord(0) + "  calc =\n  calc pop\n";

@@ -4,9 +4,10 @@
 // data); sets the sign: a circle scope of kind kDemoSignScopeKind and radius
 // 60 at (kDemoSignX, 0, kDemoSignZ) with the examine icon; then idles,
 // answering its interrupts:
-// - a scope event (1) of the sign with code 2 (the examine action) opens
-//   talk window kDemoSignWindowId (no speaker) with the sign's line and
-//   waits for it to close;
+// - a scope event (1) of the sign with code 2 (the examine action) takes
+//   the control lock (`start_demo`), opens talk window kDemoSignWindowId
+//   (no speaker) with the sign's line, waits for it to close and gives the
+//   lock back (`finish_demo`);
 // - a talk (2) with a person id starts that person's conversation
 //   (`order_npc_command` 4), opens talk window kDemoTalkWindowId spoken by
 //   the person with the line its next talk chooses (`get_npc_param` 6, the

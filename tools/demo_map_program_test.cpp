@@ -2,7 +2,8 @@
 // places its two NPCs and sets the sign, then idles; a talk interrupt
 // starts the person's conversation, shows the line its talk chooses and
 // ends the conversation once the window has closed; the sign's examine
-// event shows the sign's line, other scope events nothing.
+// event shows the sign's line under the control lock, other scope events
+// nothing.
 #include "tools/demo_map_program.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/sysflag.h"
 #include "script/command_table.h"
 #include "script/cscript/cscript.h"
 #include "tools/cscript_writer.h"
@@ -46,6 +48,8 @@ std::string Ints(ScriptCall* c, int n) {
 
 uint64_t Spy(ScriptCall* c) {
   const std::string name = script::CommandName(c->id);
+  // The demo pair takes and gives back the counted control lock.
+  if (name == "start_demo" || name == "finish_demo") SetSystemFlag(kFlagControlLock, name == "start_demo" ? 1 : 0);
   if (name == "is_window") return gTick < gOpenUntil ? 1 : 0;
   if (name == "get_npc_env") return 0;  // the pack is ready
   std::string call = name + "(";
@@ -92,8 +96,9 @@ class DemoMapProgram : public ::testing::Test {
     gCalls.clear();
     gTick = 0;
     gOpenUntil = -1;
-    for (const char* name : {"get_npc_env", "create_npc", "set_scope_circle", "set_scope_actinfo", "is_window",
-                             "message_window", "get_npc_param", "get_string", "order_npc_command"})
+    for (const char* name :
+         {"get_npc_env", "create_npc", "set_scope_circle", "set_scope_actinfo", "is_window", "message_window",
+          "get_npc_param", "get_string", "order_npc_command", "start_demo", "finish_demo"})
       ASSERT_TRUE(script::RegisterCommand(script::CommandId(name), Spy)) << name;
     ASSERT_TRUE(script::RegisterCommand(15, Spy));  // the suspend: no wait here
     auto image = tools::AssembleCScript(tools::DemoMapProgramAssembly());
@@ -101,7 +106,10 @@ class DemoMapProgram : public ::testing::Test {
     image_ = image->bytes;
     ASSERT_TRUE(script_.Load(image_.data(), image_.size(), Host, "dmap00", 4, true).ok());
   }
-  void TearDown() override { script::ClearCommands(); }
+  void TearDown() override {
+    script::ClearCommands();
+    SetSystemFlagForce(kFlagControlLock, 0);
+  }
   // Runs `ticks` ticks; false once the program has ended.
   bool Run(int ticks) {
     for (int i = 0; i < ticks; ++i, ++gTick)
@@ -153,7 +161,36 @@ TEST_F(DemoMapProgram, PlacesItsPeopleSetsTheSignAndAnswersTalksAndTheSign) {
   }
   ASSERT_EQ(Calls("message_window").size(), 1u);
   EXPECT_EQ(Calls("message_window")[0], std::string("message_window(20,0,4,0,0,-1,Sign,") + tools::kDemoSignLine + ")");
-  EXPECT_EQ(gCalls.size(), 1u);
+  // The examine alone: the lock taken, the window, the lock given back.
+  EXPECT_EQ(gCalls.size(), 3u);
+}
+
+// The sign's window holds the control lock from the examine until it has
+// closed: the field's scopes raise no examine while it is set, so a press
+// that answers the window does not examine the sign again (without the lock
+// each press queued the sign's window once more behind the one shown).
+TEST_F(DemoMapProgram, TheSignIsReadUnderTheControlLock) {
+  ASSERT_TRUE(Run(200));
+  ASSERT_FALSE(GetSystemFlag(kFlagControlLock));
+  gCalls.clear();
+  const int32_t examine[3] = {tools::kDemoSignScopeKind, INT_MAX, 2};
+  ASSERT_TRUE(script_.RegisterReadOnlyBlock(examine, sizeof examine));
+  const uint64_t scope[2] = {1, reinterpret_cast<uintptr_t>(examine)};
+  script_.Interrupt(2, scope);
+  ASSERT_TRUE(Run(1));
+  ASSERT_EQ(Calls("message_window").size(), 1u);
+  EXPECT_EQ(gCalls.front(), "start_demo()");
+  gOpenUntil = gTick + 30;
+  for (int i = 0; i < 29; ++i) {
+    ASSERT_TRUE(Run(1));
+    ASSERT_TRUE(GetSystemFlag(kFlagControlLock)) << "tick " << i << " with the window open";
+  }
+  ASSERT_TRUE(Run(5));
+  EXPECT_FALSE(GetSystemFlag(kFlagControlLock));
+  EXPECT_FALSE(script_.HasInterrupt());
+  const std::vector<std::string> calls = {
+      "start_demo()", std::string("message_window(20,0,4,0,0,-1,Sign,") + tools::kDemoSignLine + ")", "finish_demo()"};
+  EXPECT_EQ(gCalls, calls);
 }
 
 }  // namespace

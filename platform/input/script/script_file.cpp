@@ -139,15 +139,66 @@ std::string Quoted(std::string_view word) {
   return s;
 }
 
-// One line's events (two for a hold), or the reason it is refused.
+constexpr size_t kMaxMapName = 64;
+constexpr int32_t kMaxSceneId = 255;
+
+// "title", "map:NAME", "window:open" ... (script_file.h), or the reason it
+// is refused.
+std::variant<Anchor, std::string> ReadAnchor(std::string_view word) {
+  const auto named = [](AnchorKind kind) { return Anchor{kind, {}, 0, 0}; };
+  if (SameName(word, "title")) return named(AnchorKind::kTitleIdle);
+  if (SameName(word, "window:open")) return named(AnchorKind::kWindowOpen);
+  if (SameName(word, "window:closed")) return named(AnchorKind::kWindowClosed);
+  if (SameName(word, "battle:fighting")) return named(AnchorKind::kBattleFighting);
+  if (SameName(word, "battle:over")) return named(AnchorKind::kBattleOver);
+  const size_t colon = word.find(':');
+  const std::string_view head = word.substr(0, colon);
+  if (colon != std::string_view::npos && SameName(head, "map")) {
+    const std::string_view name = word.substr(colon + 1);
+    if (name.empty() || name.size() > kMaxMapName)
+      return "the anchor " + Quoted(word) + " needs a map name of 1 to " + std::to_string(kMaxMapName) + " characters";
+    return Anchor{AnchorKind::kMapReady, std::string(name), 0, 0};
+  }
+  if (colon != std::string_view::npos && SameName(head, "scene")) {
+    const std::string_view rest = word.substr(colon + 1);
+    const size_t second = rest.find(':');
+    const std::string_view idWord = rest.substr(0, second);
+    const std::string_view state = second == std::string_view::npos ? std::string_view() : rest.substr(second + 1);
+    int32_t id = -1;
+    const auto [end, ec] = std::from_chars(idWord.data(), idWord.data() + idWord.size(), id);
+    const bool open = SameName(state, "open"), closed = SameName(state, "closed");
+    if (idWord.empty() || ec != std::errc() || end != idWord.data() + idWord.size() || id < 0 || id > kMaxSceneId ||
+        (!open && !closed))
+      return "the anchor " + Quoted(word) + " is not scene:ID:open or scene:ID:closed with ID from 0 to " +
+             std::to_string(kMaxSceneId);
+    return Anchor{open ? AnchorKind::kSceneOpen : AnchorKind::kSceneClosed, {}, id, 0};
+  }
+  return "unknown anchor " + Quoted(word) +
+         " (title, map:NAME, window:open, window:closed, battle:fighting, battle:over, scene:ID:open, "
+         "scene:ID:closed)";
+}
+
+bool SameAnchor(const Anchor& a, const Anchor& b) { return a.kind == b.kind && a.map == b.map && a.scene == b.scene; }
+
+// One line's events (two for a hold) and the anchor its frame counts from,
+// or the reason it is refused.
 struct LineEvents {
   ScriptEvent down;
   std::optional<ScriptEvent> up;
+  std::optional<Anchor> anchor;
 };
 
 std::variant<LineEvents, std::string> ReadLine(std::string_view text, uint32_t line) {
   Words words(text);
-  const std::string_view frameWord = words.Next();
+  std::string_view frameWord = words.Next();
+  std::optional<Anchor> anchor;
+  if (const size_t at = frameWord.find('@'); at != std::string_view::npos) {
+    auto read = ReadAnchor(frameWord.substr(at + 1));
+    if (auto* reason = std::get_if<std::string>(&read)) return *reason;
+    anchor = std::get<Anchor>(read);
+    anchor->line = line;
+    frameWord = frameWord.substr(0, at);
+  }
   const std::optional<uint32_t> frame = ReadCount(frameWord);
   if (!frame) return Quoted(frameWord) + " is not a frame number from 1 to " + std::to_string(kMaxScriptFrame);
   if (words.Empty()) return "no action after the frame (press, release or hold N)";
@@ -197,7 +248,7 @@ std::variant<LineEvents, std::string> ReadLine(std::string_view text, uint32_t l
     if (!words.Empty()) return "unexpected " + Quoted(words.Rest()) + " after " + Quoted(name);
   }
   const ScriptEvent down{*frame, control, static_cast<int16_t>(release ? 0 : value), line};
-  LineEvents out{down, std::nullopt};
+  LineEvents out{down, std::nullopt, anchor};
   if (hold) out.up = ScriptEvent{*frame + holdFrames, control, 0, line};
   return out;
 }
@@ -225,21 +276,34 @@ base::Result<InputScript> ParseInputScript(std::string_view text, const std::str
     if (Words(content).Empty()) continue;
     auto read = ReadLine(content, line);
     if (auto* reason = std::get_if<std::string>(&read)) return LineError(file, line, lineOffsets[line], *reason);
-    const LineEvents& events = std::get<LineEvents>(read);
+    LineEvents& events = std::get<LineEvents>(read);
+    if (events.anchor) {
+      // A new moment unless the anchor is the one of the anchored line before.
+      if (script.anchors.empty() || !SameAnchor(script.anchors.back(), *events.anchor))
+        script.anchors.push_back(*events.anchor);
+      events.down.anchor = static_cast<uint32_t>(script.anchors.size());
+      if (events.up) events.up->anchor = events.down.anchor;
+    }
     script.events.push_back(events.down);
     if (events.up) script.events.push_back(*events.up);
   }
-  std::stable_sort(script.events.begin(), script.events.end(),
-                   [](const ScriptEvent& a, const ScriptEvent& b) { return a.frame < b.frame; });
-  // Each control's last event: one a frame, and a change of its state.
+  std::stable_sort(script.events.begin(), script.events.end(), [](const ScriptEvent& a, const ScriptEvent& b) {
+    return a.anchor != b.anchor ? a.anchor < b.anchor : a.frame < b.frame;
+  });
+  // Each control's last event: one a frame, and a change of its state. The
+  // events of one moment all come before those of the next.
   std::map<int64_t, ScriptEvent> last;
   for (const ScriptEvent& e : script.events) {
     const std::string name = Quoted(ControlText(e.control));
     auto it = last.find(ControlKey(e.control));
     const ScriptEvent before = it != last.end() ? it->second : ScriptEvent{0, e.control, 0, 0};
     const auto fail = [&](const std::string& reason) { return LineError(file, e.line, lineOffsets[e.line], reason); };
-    const std::string at = " at frame " + std::to_string(e.frame);
-    if (before.line != 0 && before.frame == e.frame)
+    std::string at = " at frame " + std::to_string(e.frame);
+    if (e.anchor != 0) at += " after " + DescribeAnchor(script.anchors[e.anchor - 1]);
+    if (before.line != 0 && (before.anchor == 0) != (e.anchor == 0))
+      return fail(name + " is used counted from the start and from an anchor (line " + std::to_string(before.line) +
+                  "): one kind of line a control");
+    if (before.line != 0 && before.frame == e.frame && before.anchor == e.anchor)
       return fail("a second event for " + name + at + " (line " + std::to_string(before.line) + " has one)");
     if (e.control.kind != ControlKind::kAxis && e.value != 0 && before.value != 0)
       return fail(name + " pressed" + at + " while down since line " + std::to_string(before.line));
@@ -254,6 +318,20 @@ base::Result<InputScript> LoadInputScript(const std::string& path) {
   base::Result<std::string> text = platform::win32::ReadRegularFile(path, kMaxScriptBytes);
   if (!text) return text.error();
   return ParseInputScript(*text, path);
+}
+
+std::string DescribeAnchor(const Anchor& a) {
+  switch (a.kind) {
+    case AnchorKind::kTitleIdle: return "title";
+    case AnchorKind::kMapReady: return "map:" + a.map;
+    case AnchorKind::kWindowOpen: return "window:open";
+    case AnchorKind::kWindowClosed: return "window:closed";
+    case AnchorKind::kBattleFighting: return "battle:fighting";
+    case AnchorKind::kBattleOver: return "battle:over";
+    case AnchorKind::kSceneOpen: return "scene:" + std::to_string(a.scene) + ":open";
+    case AnchorKind::kSceneClosed: return "scene:" + std::to_string(a.scene) + ":closed";
+  }
+  return "?";
 }
 
 std::string DescribeEvent(const ScriptEvent& e) {

@@ -21,6 +21,30 @@
 // in the order of their lines. A control has at most one event a frame, a
 // button or key is not pressed while down nor released while up, and an
 // axis is not released while centred.
+//
+// A line's frame may instead be counted from a moment of the game:
+//
+//   N@ANCHOR ACTION ...             N frames after the anchor's moment
+//
+// with ANCHOR one of
+//   title                 the title idles, its choice window waiting
+//   map:NAME              the map NAME is ready, the player standing on it
+//   window:open           a window (talk, message, choice) is open
+//   window:closed         no window is open
+//   battle:fighting       a battle runs, its start-up over
+//   battle:over           no battle runs
+//   scene:ID:open         menu scene ID is open
+//   scene:ID:closed       menu scene ID is not open
+// Anchored lines are waited for one anchor after the other, in the order of
+// their lines: a line whose anchor is written as the anchored line before
+// it shares that line's moment, another anchor is a new moment. A moment is
+// the first frame in which its anchor holds, from the frame after the last
+// event of the moment before (from frame 1 for the first); so an anchor
+// reached twice counts the first time after the events before it. Frames
+// counted from the start and from anchors run side by side; a control is
+// used by one kind of line only, so that its presses and releases can be
+// checked against each other. An anchor that never holds leaves its events
+// and those after it unplayed.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -41,17 +65,41 @@ struct Control {
   bool operator==(const Control&) const = default;
 };
 
+// A game moment an event's frame counts from.
+enum class AnchorKind : uint8_t {
+  kTitleIdle,
+  kMapReady,
+  kWindowOpen,
+  kWindowClosed,
+  kBattleFighting,
+  kBattleOver,
+  kSceneOpen,
+  kSceneClosed,
+};
+
+struct Anchor {
+  AnchorKind kind = AnchorKind::kTitleIdle;
+  std::string map;    // kMapReady
+  int32_t scene = 0;  // kSceneOpen, kSceneClosed
+  uint32_t line = 0;  // the first line counted from it
+  bool operator==(const Anchor&) const = default;
+};
+
 struct ScriptEvent {
-  uint32_t frame = 0;
+  uint32_t frame = 0;  // from the start, or after the anchor's moment
   Control control;
-  int16_t value = 0;  // buttons and keys: 1 down, 0 up; axes: SDL's value
-  uint32_t line = 0;  // the line of the file that asks for it
+  int16_t value = 0;    // buttons and keys: 1 down, 0 up; axes: SDL's value
+  uint32_t line = 0;    // the line of the file that asks for it
+  uint32_t anchor = 0;  // 0: counted from the start; k: from anchors[k - 1]
   bool operator==(const ScriptEvent&) const = default;
 };
 
-// Events in frame order, those of one frame in the order of their lines.
+// Events counted from the start first, in frame order, then those of each
+// anchor in the anchors' order and in frame order; those of one frame in
+// the order of their lines.
 struct InputScript {
   std::vector<ScriptEvent> events;
+  std::vector<Anchor> anchors;
 };
 
 inline constexpr uint32_t kMaxScriptFrame = 100000000;  // about 19 days
@@ -66,5 +114,7 @@ base::Result<InputScript> LoadInputScript(const std::string& path);
 
 // "a down", "leftx -0.50", "key Left Shift up": an event for the log.
 std::string DescribeEvent(const ScriptEvent& event);
+// "map:dmap00", "scene:11:open": an anchor as the script writes it.
+std::string DescribeAnchor(const Anchor& anchor);
 
 }  // namespace platform::input_script

@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform::input_script {
@@ -111,6 +112,99 @@ TEST(InputScriptFile, EventsComeInFrameOrderAndLineOrderWithinAFrame) {
   EXPECT_EQ(DescribeEvent(script->events[1]), "leftx -1.00");
   EXPECT_EQ(DescribeEvent(script->events[2]), "key Space down");
   EXPECT_EQ(DescribeEvent(script->events[3]), "a up");
+}
+
+TEST(InputScriptFile, AnchoredLinesCountFromTheirMoments) {
+  const std::string text =
+      "5 press x\n"
+      "40@map:dmap00 hold 10 a\n"
+      "3@MAP:dmap00 press leftx -0.5   # the same moment\n"
+      "20@window:open hold 2 b\n"
+      "60@map:dmap00 release leftx     # a new moment: the map again\n"
+      "1@title press y\n"
+      "2@scene:11:open press dpup\n"
+      "2@scene:11:closed release dpup\n"
+      "1@battle:fighting hold 1 key Return\n"
+      "1@battle:over release y\n";
+  // A control is used by one kind of line only.
+  const std::string mixed = text + "1@window:closed release x\n";
+  base::Result<InputScript> script = ParseInputScript(mixed, "a.txt");
+  ASSERT_FALSE(script);
+  EXPECT_EQ(script.error().ToString(),
+            "a.txt: line 11: 'x' is used counted from the start and from an anchor (line 1): one kind of line a "
+            "control at offset " +
+                std::to_string(text.size()));
+
+  script = ParseInputScript(text, "a.txt");
+  ASSERT_TRUE(script) << script.error().ToString();
+  using K = AnchorKind;
+  const std::vector<Anchor> anchors = {
+      {K::kMapReady, "dmap00", 0, 2}, {K::kWindowOpen, {}, 0, 4},  {K::kMapReady, "dmap00", 0, 5},
+      {K::kTitleIdle, {}, 0, 6},      {K::kSceneOpen, {}, 11, 7},  {K::kSceneClosed, {}, 11, 8},
+      {K::kBattleFighting, {}, 0, 9}, {K::kBattleOver, {}, 0, 10},
+  };
+  EXPECT_EQ(script->anchors, anchors);
+  const auto at = [](ScriptEvent e, uint32_t anchor) {
+    e.anchor = anchor;
+    return e;
+  };
+  const std::vector<ScriptEvent> want = {
+      Ev(5, kB, SDL_CONTROLLER_BUTTON_X, 1, 1),
+      at(Ev(3, kA, SDL_CONTROLLER_AXIS_LEFTX, -16384, 3), 1),
+      at(Ev(40, kB, SDL_CONTROLLER_BUTTON_A, 1, 2), 1),
+      at(Ev(50, kB, SDL_CONTROLLER_BUTTON_A, 0, 2), 1),
+      at(Ev(20, kB, SDL_CONTROLLER_BUTTON_B, 1, 4), 2),
+      at(Ev(22, kB, SDL_CONTROLLER_BUTTON_B, 0, 4), 2),
+      at(Ev(60, kA, SDL_CONTROLLER_AXIS_LEFTX, 0, 5), 3),
+      at(Ev(1, kB, SDL_CONTROLLER_BUTTON_Y, 1, 6), 4),
+      at(Ev(2, kB, SDL_CONTROLLER_BUTTON_DPAD_UP, 1, 7), 5),
+      at(Ev(2, kB, SDL_CONTROLLER_BUTTON_DPAD_UP, 0, 8), 6),
+      at(Ev(1, kK, SDL_SCANCODE_RETURN, 1, 9), 7),
+      at(Ev(2, kK, SDL_SCANCODE_RETURN, 0, 9), 7),
+      at(Ev(1, kB, SDL_CONTROLLER_BUTTON_Y, 0, 10), 8),
+  };
+  EXPECT_EQ(script->events, want);
+  std::vector<std::string> names;
+  for (const Anchor& a : script->anchors) names.push_back(DescribeAnchor(a));
+  EXPECT_EQ(names, (std::vector<std::string>{"map:dmap00", "window:open", "map:dmap00", "title", "scene:11:open",
+                                             "scene:11:closed", "battle:fighting", "battle:over"}));
+}
+
+TEST(InputScriptFile, BadAnchoredLinesAreRefusedWithTheirLineAndReason) {
+  const std::string kinds =
+      " (title, map:NAME, window:open, window:closed, battle:fighting, battle:over, scene:ID:open, scene:ID:closed)";
+  const std::string scene = " is not scene:ID:open or scene:ID:closed with ID from 0 to 255 at offset 0";
+  const std::pair<const char*, std::string> cases[] = {
+      {"@title press a", "n.txt: line 1: '' is not a frame number from 1 to 100000000 at offset 0"},
+      {"0@title press a", "n.txt: line 1: '0' is not a frame number from 1 to 100000000 at offset 0"},
+      {"4@ press a", "n.txt: line 1: unknown anchor ''" + kinds + " at offset 0"},
+      {"4@titel press a", "n.txt: line 1: unknown anchor 'titel'" + kinds + " at offset 0"},
+      {"4@title@map:x press a", "n.txt: line 1: unknown anchor 'title@map:x'" + kinds + " at offset 0"},
+      {"4 @title press a", "n.txt: line 1: unknown action '@title' (press, release or hold N) at offset 0"},
+      {"4@map: press a", "n.txt: line 1: the anchor 'map:' needs a map name of 1 to 64 characters at offset 0"},
+      {"4@window press a", "n.txt: line 1: unknown anchor 'window'" + kinds + " at offset 0"},
+      {"4@scene:11 press a", "n.txt: line 1: the anchor 'scene:11'" + scene},
+      {"4@scene:256:open press a", "n.txt: line 1: the anchor 'scene:256:open'" + scene},
+      {"4@scene:-1:open press a", "n.txt: line 1: the anchor 'scene:-1:open'" + scene},
+      {"4@scene:x:open press a", "n.txt: line 1: the anchor 'scene:x:open'" + scene},
+      {"4@scene:3:shut press a", "n.txt: line 1: the anchor 'scene:3:shut'" + scene},
+      {"4@title tap a", "n.txt: line 1: unknown action 'tap' (press, release or hold N) at offset 0"},
+      // Against each other: one moment's events come before the next's.
+      {"1@title press a\n1@map:m press a",
+       "n.txt: line 2: 'a' pressed at frame 1 after map:m while down since line 1 at offset 16"},
+      {"5@title hold 3 a\n8@title press a",
+       "n.txt: line 2: a second event for 'a' at frame 8 after title (line 1 has one) at offset 17"},
+      {"1@title press a\n2@window:open release a\n1@title release a",
+       "n.txt: line 3: 'a' released at frame 1 after title while up at offset 40"},
+      {"9 press b\n1@title release b",
+       "n.txt: line 2: 'b' is used counted from the start and from an anchor (line 1): one kind of line a control "
+       "at offset 10"},
+  };
+  for (const auto& [text, error] : cases) {
+    base::Result<InputScript> script = ParseInputScript(text, "n.txt");
+    ASSERT_FALSE(script) << text;
+    EXPECT_EQ(script.error().ToString(), error) << text;
+  }
 }
 
 TEST(InputScriptFile, AFileThatCannotBeReadIsNamed) {

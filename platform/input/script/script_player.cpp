@@ -53,7 +53,7 @@ base::Error SdlError(const char* what) { return base::Error::At(std::string(what
 
 }  // namespace
 
-ScriptPlayer::ScriptPlayer(InputScript script) : script_(std::move(script)) {}
+ScriptPlayer::ScriptPlayer(InputScript script, ScriptSchedule::Holds holds) : schedule_(std::move(script), holds) {}
 
 ScriptPlayer::~ScriptPlayer() {
   // After SDL's shutdown (at exit) the controller is gone with it.
@@ -103,11 +103,10 @@ std::span<const ScriptEvent> ScriptPlayer::Step(StopCheck stop, bool* delivered)
     settled_ = true;
     return {};
   }
-  ++frame_;
-  const size_t first = next_;
+  played_.clear();
+  reached_ = schedule_.Step(&played_);
   auto* joystick = static_cast<SDL_Joystick*>(joystick_);
-  for (; next_ < script_.events.size() && script_.events[next_].frame <= frame_; ++next_) {
-    const ScriptEvent& e = script_.events[next_];
+  for (const ScriptEvent& e : played_) {
     switch (e.control.kind) {
       case ControlKind::kButton:
         SDL_JoystickSetVirtualButton(joystick, e.control.code, e.value ? SDL_PRESSED : SDL_RELEASED);
@@ -116,9 +115,8 @@ std::span<const ScriptEvent> ScriptPlayer::Step(StopCheck stop, bool* delivered)
       case ControlKind::kKey: PushKey(window_, e.control.code, e.value != 0); break;
     }
   }
-  const std::span<const ScriptEvent> played(script_.events.data() + first, next_ - first);
-  if (!played.empty()) *delivered = Deliver(stop);
-  return played;
+  if (!played_.empty()) *delivered = Deliver(stop);
+  return played_;
 }
 
 }  // namespace platform::input_script

@@ -13,9 +13,11 @@
 #pragma once
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "base/result.h"
 #include "platform/input/script/script_file.h"
+#include "platform/input/script/script_schedule.h"
 #include "platform/win32/wintypes.h"
 
 namespace platform::input_script {
@@ -25,7 +27,8 @@ using StopCheck = bool (*)();
 
 class ScriptPlayer {
  public:
-  explicit ScriptPlayer(InputScript script);
+  // Anchors are asked of `holds` (the game's installed queries).
+  explicit ScriptPlayer(InputScript script, ScriptSchedule::Holds holds = AnchorHolds);
   // Unplugs the controller.
   ~ScriptPlayer();
   ScriptPlayer(const ScriptPlayer&) = delete;
@@ -44,18 +47,22 @@ class ScriptPlayer {
   std::span<const ScriptEvent> Step(StopCheck stop, bool* delivered);
 
   // The frame the last Step played (0 before the second).
-  uint32_t Frame() const { return frame_; }
+  uint32_t Frame() const { return schedule_.Frame(); }
+  // The anchor (1 and up) whose moment the last Step's frame was, 0 for
+  // none; and the script's anchors.
+  uint32_t Reached() const { return reached_; }
+  const std::vector<Anchor>& Anchors() const { return schedule_.Script().anchors; }
   // Whether every event has been played.
-  bool Finished() const { return next_ >= script_.events.size(); }
+  bool Finished() const { return schedule_.Finished(); }
   // The controller's SDL instance id (-1 before Start).
   int32_t ControllerId() const { return controllerId_; }
 
  private:
-  InputScript script_;
+  ScriptSchedule schedule_;
+  std::vector<ScriptEvent> played_;
+  uint32_t reached_ = 0;
   HWND window_ = nullptr;
   bool settled_ = false;
-  uint32_t frame_ = 0;
-  size_t next_ = 0;
   int32_t deviceIndex_ = -1;
   int32_t controllerId_ = -1;
   void* joystick_ = nullptr;  // SDL_Joystick
