@@ -2712,13 +2712,18 @@ import sys
 lines = sys.argv[1].splitlines()
 want = ["is_npc(1000) -> 1"]
 for k, text in enumerate([50101, 50102, 50103, 50103], 1):
-    # The first conversation starts and ends on the orders; later ones the
-    # person's own conversation state holds (the orders answer 0 or 1).
-    on = "order_npc_command(4, *) -> 1" if k == 1 else "order_npc_command(4, *"
+    # Every talk's order starts a conversation (1). The first talk comes
+    # before the person is ready: its set-up moves it out of the conversation
+    # state, so the script's order ends that conversation (1). In the later
+    # talks the person's conversation state ends it itself once the window
+    # has gone, since this script is no interrupt of the map's script, and
+    # the order finds it ended (0).
+    on = "order_npc_command(4, *) -> 1"
+    off = "order_npc_command(4, *) -> %d" % (1 if k == 1 else 0)
     want += [on, "get_npc_param(1000, 7) -> %d" % text,
              "get_npc_param(1000, 6) -> %d" % text, "get_string(%d) -> *" % text,
              "message_window(21, 0, 4, 0, 0, 1000, *) -> 0", "is_window(21) -> 1", "is_window(21) -> 0",
-             on, "get_npc_param(1000, 5) -> %d" % k]
+             off, "get_npc_param(1000, 5) -> %d" % k]
 want.append("ended")
 at = 0
 for w in want:

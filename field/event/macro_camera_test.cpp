@@ -20,14 +20,19 @@
 #include "field/event/anchors/macro_camera_anchors.h"
 #include "field/event/event_test_util.h"
 #include "field/map/field_system.h"
+#include "field/object/model_test_fixture.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_ops.h"
+#include "gfx/model/chara_pack.h"
 #include "gfx/model/motion_controller.h"
 #include "gfx/model/motion_defines.h"
 #include "gfx/model/motion_library.h"
 #include "gfx/render/named_camera.h"
 #include "script/command_table.h"
 #include "tools/chara_pack_writer.h"
+#include "tools/demo_model.h"
+#include "tools/effect_pack_writer.h"
+#include "tools/packed_writer.h"
 #include "tools/motion_clip_writer.h"
 #include "tools/motion_define_writer.h"
 #include "script/commands/command_test_fixture.h"
@@ -388,6 +393,70 @@ TEST_F(MacroCameraTest, AnOrdinaryCameraBlendsFromTheActiveOne) {
   Call(99, {Addr(kUnknown), FloatSlot(0.3f)});
   EXPECT_EQ(gCurrentFieldCamera, other);
   ReleaseCamera(&other);
+}
+
+// The camera model: while a macro camera plays its motion, its eye stands at
+// the bone of effect point 0 of the model in the camera's effect object.
+class CameraModelTest : public ModelFixture {
+ protected:
+  void SetUp() override {
+    ModelFixture::SetUp();
+    CameraPoolInit();
+    InitCharaPool();
+    InitMacroCameras();
+    InitMotionLibraryPool();
+    script::ClearCommands();
+    RegisterMacroCameraCommands();
+    ASSERT_TRUE(AcquireCamera(&field_, "FieldCamera"));
+    gCurrentFieldCamera = field_;
+  }
+  void TearDown() override {
+    RestoreFieldCameraAfterMacro();
+    script::ClearCommands();
+    gCurrentFieldCamera = 0;
+    CameraPoolInit();
+    InitCharaPool();
+    UnregisterCharaPackMembers(&charaPack_);
+    MotionLibraryRelease(&library_);
+    ClearMotionDefinesAndScripts();
+    ModelFixture::TearDown();
+  }
+  CharaPack charaPack_{nullptr, 0, false, false};
+  MotionLibraryHandle library_ = 0;
+  uint64_t field_ = 0;
+};
+
+TEST_F(CameraModelTest, TheEyeIsTheBoneOfTheModelsFirstEffectPoint) {
+  // The demo model five times as large: effect point 0 lies on its arm,
+  // which stands 5 above the root.
+  std::array<tools::Bytes, 10> parts = tools::DemoModelEntries(5.0f);
+  const tools::Bytes member = tools::WriteKwzcZlib(
+      tools::WriteModelEffectPack("CAMMDL", "CAMMDL/MDL_CAM", std::vector<tools::Bytes>(parts.begin(), parts.end())));
+  RegisterCharaPackMember(&charaPack_, "CAMMDL", member.data(), uint32_t(member.size()), {});
+  tools::ClipImage clip;
+  clip.length = 1000;
+  tools::Bytes pack = tools::WriteMotionLibraryPack({{"cam/SHOT", tools::WriteMotionClip(clip)}});
+  ASSERT_TRUE(MotionLibraryCreateFromPack(&library_, pack.data(), pack.size()));
+  const tools::Bytes defines = tools::WriteMotionDefines({{"CAM", {{"SHOT", {{"%s/SHOT", "cam", {}}}}}}});
+  ASSERT_TRUE(LoadMotionDefinesFromMemory(defines.data(), defines.size()).ok());
+  static const char kName[] = "MacroCamera", kModelName[] = "CAMMDL", kSet[] = "CAM", kShot[] = "SHOT";
+  ASSERT_EQ(Call(168, {Addr(kModelName), Addr(kSet)}), 1u);
+  Call(99, {Addr(kName), FloatSlot(0.0f)});
+  ShiftMacroCamerasFrame();
+  ASSERT_TRUE(IsMacroCameraActive());
+  const uint64_t camera = gCurrentFieldCamera;
+  ASSERT_EQ(Call(169, {Addr(kShot)}), 1u);
+  ASSERT_TRUE(IsMacroCameraMotionRunning());
+  MacroCameraMotionFrame();
+  const Vec3 eye = CameraGetEyeSetting(camera), look = CameraGetLookSetting(camera);
+  EXPECT_NEAR(eye.x, 0.0f, 1e-4f);
+  EXPECT_NEAR(eye.y, 5.0f, 1e-4f);
+  EXPECT_NEAR(eye.z, 0.0f, 1e-4f);
+  // It looks along the bone's z axis, level with it.
+  EXPECT_NEAR(look.y, 5.0f, 1e-4f);
+  EXPECT_GT(look.z, eye.z);
+  // Effect point 0's first value is the field of view in degrees.
+  EXPECT_NEAR(CameraGetFov(camera), 1.0f * 3.14159265f / 180.0f, 1e-5f);
 }
 
 }  // namespace

@@ -198,6 +198,24 @@ TEST_F(NpcConversation, TheStateFollowsTheWindowTheCheckTook) {
   EXPECT_EQ(r.turn.restore, r.turn.active);
 }
 
+// A talk begun before the NPC was ready: the set-up's move state replaces
+// the conversation; ending the conversation then leaves the NPC moving, and
+// the next talk starts a conversation again.
+TEST_F(NpcConversation, AConversationLeftMeanwhileEndsWithoutGoingBackIntoIt) {
+  const CharaHandle c = Usable(21);
+  const NpcHandle npc = Make(c);
+  ASSERT_TRUE(NpcBeginConversation(npc));
+  ASSERT_EQ(NpcGetFsmStateType(npc), 4);
+  ASSERT_TRUE(NpcRequestFsmState(npc, 1, false, true));
+  ASSERT_TRUE(NpcEndConversation(npc));
+  EXPECT_EQ(NpcGetFsmStateType(npc), 1);
+  EXPECT_TRUE(NpcBeginConversation(npc));
+  EXPECT_EQ(NpcGetFsmStateType(npc), 4);
+  // Ended in the conversation state, the machine goes back to moving.
+  EXPECT_TRUE(NpcEndConversation(npc));
+  EXPECT_EQ(NpcGetFsmStateType(npc), 1);
+}
+
 TEST_F(NpcConversation, TheRingStateStartsTheChosenReaction) {
   const CharaHandle c = Usable(2);
   const NpcHandle npc = Make(c, kNpcEnemy);

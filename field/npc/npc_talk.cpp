@@ -126,7 +126,11 @@ bool NpcEndConversation(NpcHandle npc) {
   if (r == nullptr || r->conversationRequested == 0 || r->inConversation == 0) return false;
   r->conversationRequested = 0;
   r->inConversation = 0;
-  if (r->ai.mode == 0) NpcRevertFsmState(npc);
+  // Only a machine still in the conversation goes back. One that has left it
+  // meanwhile (the deferred set-up's move state, started after a talk that
+  // came before the NPC was ready) would otherwise go back into it and stand
+  // there with no conversation to end.
+  if (r->ai.mode == 0 && r->ai.stateType == kStateConversation) NpcRevertFsmState(npc);
   return true;
 }
 
