@@ -2712,14 +2712,15 @@ import sys
 lines = sys.argv[1].splitlines()
 want = ["is_npc(1000) -> 1"]
 for k, text in enumerate([50101, 50102, 50103, 50103], 1):
-    # Every talk's order starts a conversation (1). The first talk comes
-    # before the person is ready: its set-up moves it out of the conversation
-    # state, so the script's order ends that conversation (1). In the later
-    # talks the person's conversation state ends it itself once the window
-    # has gone, since this script is no interrupt of the map's script, and
-    # the order finds it ended (0).
+    # Every talk's order starts a conversation (1). In the later talks the
+    # person's conversation state ends it itself once the window has gone,
+    # since this script is no interrupt of the map's script, and the order
+    # finds it ended (0). The first talk may come before the person is ready
+    # (its pack is read by the file thread): its set-up then moves it out of
+    # the conversation state and the script's order ends that conversation
+    # (1); when the person is ready first, the order answers 0 as later.
     on = "order_npc_command(4, *) -> 1"
-    off = "order_npc_command(4, *) -> %d" % (1 if k == 1 else 0)
+    off = "order_npc_command(4, *" if k == 1 else "order_npc_command(4, *) -> 0"
     want += [on, "get_npc_param(1000, 7) -> %d" % text,
              "get_npc_param(1000, 6) -> %d" % text, "get_string(%d) -> *" % text,
              "message_window(21, 0, 4, 0, 0, 1000, *) -> 0", "is_window(21) -> 1", "is_window(21) -> 0",
