@@ -2734,7 +2734,11 @@ for w in want:
     assert at < len(lines), "missing, or out of order: " + w
     at += 1
 PY
-python3 - "$tmp/npctalk-draws.txt" <<'PY' || fail "npctalk: the person's lines in its talk window"
+# check_person_lines NAME WHAT: the draw log "$tmp/NAME-draws.txt" shows the
+# person's name (48 indices) and its three lines drawn whole, in turn (138,
+# 150 and 78 indices), else the case fails saying WHAT.
+check_person_lines() {
+  python3 - "$tmp/$1-draws.txt" <<'PY' || fail "$1: $2"
 import re, sys
 names, whole = 0, []
 for l in open(sys.argv[1], errors="replace"):
@@ -2748,6 +2752,8 @@ for l in open(sys.argv[1], errors="replace"):
 assert names > 0, "the name was not drawn"
 assert whole == ["138", "150", "78"], whole
 PY
+}
+check_person_lines npctalk "the person's lines in its talk window"
 grep -q "^zandu: encounter symbols 1, talk targets 1, scopes 2$" "$tmp/npctalk.err" ||
   fail "npctalk: '$(grep "^zandu: encounter symbols" "$tmp/npctalk.err")' (expected the wolf, the person and the sign)"
 # The same talks on real presses: an input script steps the leader from
@@ -2767,20 +2773,7 @@ wait_for="^zandu: input script: frame 1486: a down " linger=1
 run npcpress "$tmp/demo" 1 --accept-agreement --new-game --confirm-every 45 --input-script "$tmp/npcpress.input" \
   --draw-log 1 100000 "$tmp/npcpress-draws.txt"
 wait_for= linger=
-python3 - "$tmp/npcpress-draws.txt" <<'PY' || fail "npcpress: the person's lines on A presses"
-import re, sys
-names, whole = 0, []
-for l in open(sys.argv[1], errors="replace"):
-    m = re.match(r"frame (\d+) draw \d+ indexed count (\d+) .* tex0 volume ", l)
-    if not m:
-        continue
-    if m[2] == "48":
-        names += 1
-    elif m[2] in ("138", "150", "78") and (not whole or whole[-1] != m[2]):
-        whole.append(m[2])
-assert names > 0, "the name was not drawn"
-assert whole == ["138", "150", "78"], whole
-PY
+check_person_lines npcpress "the person's lines on A presses"
 end_case
 
 # check_sign_line NAME RADIUS: the draw log "$tmp/NAME-draws.txt" shows the
