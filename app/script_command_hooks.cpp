@@ -10,6 +10,7 @@
 #include "field/event/event_system.h"
 #include "field/map/field_system.h"
 #include "field/map/field_waits.h"
+#include "field/map/scenario.h"
 #include "field/map/script_context.h"
 #include "field/npc/npc_system.h"
 #include "field/world/field_area.h"
@@ -81,6 +82,8 @@ void InstallGameCommandHooks() {
   h.isCameraShaking = [] { return IsCameraShaking(gCurrentFieldCamera); };
   h.cameraShakeTime = [] { return CameraGetShake(gCurrentFieldCamera); };
   h.scenarioCounters = ScenarioCounters;
+  h.setRingShotLevel = SetRingShotLevel;
+  h.getRingShotLevel = GetRingShotLevel;
   h.defaultEnvironment = GetDefaultEnvironment;
   h.mapEnvironment = MapGetEnvironment;
   h.liveMaps = [](uint64_t* out, int32_t max) {

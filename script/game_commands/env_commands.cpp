@@ -47,7 +47,7 @@ uint64_t SetEnv(ScriptCall* call) {
   const bool on = value != 0;
   switch (selector) {
     case 2:
-      gEnv.ringLevel = value;
+      Tell(gHooks.setRingShotLevel, value);
       if (value >= 4) Tell(gHooks.setAchievementFlag, 55, uint8_t(1));
       if (value >= 5) Tell(gHooks.setAchievementFlag, 56, uint8_t(1));
       break;
@@ -95,7 +95,7 @@ uint64_t SetEnv(ScriptCall* call) {
 int32_t GetEnvValue(int32_t selector) {
   switch (selector) {
     case 1: return Ask(gHooks.isFieldCharaPackLoading, 0) ? 1 : 0;
-    case 2: return gEnv.ringLevel;
+    case 2: return Ask(gHooks.getRingShotLevel);
     case 3: return Ask(gHooks.getWeatherId);
     case 4: return gEnv.titleRequest;
     case 5: return gEnv.drawFlagA;

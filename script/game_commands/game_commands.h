@@ -44,7 +44,10 @@ struct GameCommandHooks {
   void (*setMapLoaderMode)(bool on) = nullptr;
   bool (*isCameraShaking)() = nullptr;
   float (*cameraShakeTime)() = nullptr;
-  int32_t* scenarioCounters = nullptr;                    // four ints
+  int32_t* scenarioCounters = nullptr;  // four ints
+  // The ring shot's level, kept (and saved) by the field scenario.
+  void (*setRingShotLevel)(int32_t level) = nullptr;
+  int32_t (*getRingShotLevel)() = nullptr;
   ShapeWorld* (*defaultEnvironment)() = nullptr;          // the collision environment ground queries probe
   ShapeWorld* (*mapEnvironment)(uint64_t map) = nullptr;  // a map's collision environment, or null
   // The live maps in iteration order (at most `max` written; the count).
@@ -102,8 +105,8 @@ void SetGameCommandHooks(const GameCommandHooks& hooks);
 const GameCommandHooks& GetGameCommandHooks();
 
 // The environment words of set_env/get_env, process-wide.
+// The ring level (selector 2) is not one of them: the ring shot owns it.
 struct EnvironmentWords {
-  int32_t ringLevel = 0;
   int32_t titleRequest = 0;
   uint8_t drawFlagA = 0;
   uint8_t menuReturn = 0;

@@ -48,6 +48,7 @@ std::vector<int> gPadsRead;
 std::vector<int> gRepeatActions;
 std::vector<float> gVibrations;
 std::vector<uint64_t> gTalkRemoved;
+int32_t gRingLevel = 0;
 
 class GameCommands : public ::testing::Test {
  protected:
@@ -80,6 +81,8 @@ class GameCommands : public ::testing::Test {
     };
     h.vibrate = [](int32_t, int32_t, float s) { gVibrations.push_back(s); };
     h.unregisterTalkTarget = [](uint64_t c) { gTalkRemoved.push_back(c); };
+    h.setRingShotLevel = [](int32_t level) { gRingLevel = level; };
+    h.getRingShotLevel = [] { return gRingLevel; };
     SetGameCommandHooks(h);
     SetSystemFlag(9, 0);
   }
@@ -102,7 +105,9 @@ TEST_F(GameCommands, EnvironmentSelectors) {
   gFlags.clear();
   Call(40, {2, 5});
   EXPECT_EQ(gFlags, (std::vector<std::pair<int, int>>{{55, 1}, {56, 1}}));
-  EXPECT_EQ(Call(41, {2}), 5u);
+  EXPECT_EQ(gRingLevel, 5) << "the ring shot keeps the level";
+  gRingLevel = 3;
+  EXPECT_EQ(Call(41, {2}), 3u);
   Call(40, {15, 0});
   EXPECT_EQ(gRecovered, 100);
   Call(40, {15, 30});
