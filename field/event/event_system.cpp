@@ -36,10 +36,7 @@ bool MotionCondPlayerEvent(int which, uint64_t chara, float value) {
 
 namespace {
 int32_t gTitleChoice = 0;
-bool gFootmarksVisible = true;
 }  // namespace
 
 void SetTitleChoice(int32_t value) { gTitleChoice = value; }
 int32_t GetTitleChoice() { return gTitleChoice; }
-void SetFootmarkEffectsVisible(bool on) { gFootmarksVisible = on; }
-bool GetFootmarksEnabled() { return gFootmarksVisible; }

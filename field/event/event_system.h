@@ -52,12 +52,10 @@ void InitFootmarks();
 // the door has opened.
 bool MotionCondPlayerEvent(int which, uint64_t chara, float parameter);
 
-// What scripts set and ask of events: talk registrations, the title choice,
-// footmark effects and the movie's play time.
+// What scripts set and ask of events: talk registrations, the title choice
+// and the movie's play time.
 void UnregisterTalkTarget(uint64_t chara);
 void SetTitleChoice(int32_t value);
 int32_t GetTitleChoice();
-void SetFootmarkEffectsVisible(bool on);
-bool GetFootmarksEnabled();
 // -1 when no movie plays (field/event/movie_event.h).
 float GetMoviePlayTime();

@@ -18,6 +18,7 @@
 #include "field/map/water_data.h"
 #include "field/object/chara_pack_effect.h"
 #include "field/object/effect_objects.h"
+#include "field/object/scene_objects.h"
 #include "game/state/game_data.h"
 #include "game/state/pc_status.h"
 #include "gfx/model/chara_move.h"
@@ -117,7 +118,7 @@ void Spawn(int32_t kind, int32_t edge, const FootRecord& foot, const EdgeTransfo
     return;
   EffectArg arg;
   InitEffectParams(&arg);
-  arg.flags = kEffectFlags;
+  arg.flags = gMarks.effectsVisible ? kEffectFlags : kEffectFlags | kSceneFlagHidden;
   arg.value96 = foot.effectParameter;
   const float k = s.scale * t.scale;
   Matrix4 m, r;
@@ -261,7 +262,10 @@ uint64_t FootmarkCommand(ScriptCall* call) {
       for (const CharaHandle& h : PersonCharas(IntArg(call, 0))) {
         const int32_t i = Find(h);
         if (i < 0) continue;
+        // The label takes the place of any footstep callback.
         FootmarkEntry& e = gMarks.entries[i];
+        e.callback = nullptr;
+        e.value = 0;
         std::memset(e.label, 0, sizeof e.label);
         if (label != nullptr) std::strncpy(e.label, label, sizeof e.label - 1);
       }
@@ -281,6 +285,7 @@ void InitFootmarkTable() {
   for (int32_t i = 0; i < gMarks.count; ++i) gMarks.entries[i] = FootmarkEntry{};
   gMarks.count = 0;
   gMarks.task = 0;
+  gMarks.effectsVisible = true;
   ClearFootmarkEffects();
   if (!gListening) RegisterCharaListener(ModelChanged);
   gListening = true;
@@ -300,6 +305,7 @@ bool AddFootmarkChara(uint64_t chara) {
   ReadFeet(e);
   e.callback = nullptr;
   e.value = 0;
+  std::memset(e.label, 0, sizeof e.label);
   if (!TaskIsAlive(&gMarks.task) && !TaskCreate(&gMarks.task, 1, WorkTask, kPriority, nullptr, "TaskWorkFootMark"))
     gMarks.task = 0;
   return true;
@@ -315,6 +321,7 @@ void SetFootmarkChara(uint64_t chara, FootmarkCallback callback, uint64_t value)
   if (i < 0) return;
   gMarks.entries[i].callback = callback;
   gMarks.entries[i].value = value;
+  std::memset(gMarks.entries[i].label, 0, sizeof gMarks.entries[i].label);
 }
 
 void RemoveFootmarkChara(uint64_t chara) { SetFootmarkChara(chara, nullptr, 0); }
@@ -322,6 +329,18 @@ bool IsFootmarkChara(uint64_t chara) { return Find(chara) >= 0; }
 int32_t CountFootmarkCharas() { return gMarks.count; }
 
 void ClearFootmarkEffects() { std::memset(gMarks.names, 0, sizeof gMarks.names); }
+
+void SetFootmarkEffectsVisible(bool on) {
+  gMarks.effectsVisible = on;
+  EffectIterator it;
+  for (EffectIteratorBegin(&it, kFootmarkEffectGroup); !EffectIteratorAtEnd(&it); EffectIteratorNext(&it))
+    if (EffectObjectRecord* r = EffectObjectLock(EffectIteratorHandle(&it))) {
+      r->arg.flags = on ? r->arg.flags & ~kSceneFlagHidden : r->arg.flags | kSceneFlagHidden;
+      MutexUnlock(&r->lock);
+    }
+}
+
+bool GetFootmarksEnabled() { return gMarks.effectsVisible; }
 
 void ReleaseAllEffects(bool synchronous) {
   uint64_t effects[kEffectObjectSlots];

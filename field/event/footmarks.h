@@ -37,7 +37,8 @@ struct FootmarkEntry {
   int32_t footCount = 0;
   FootmarkCallback callback = nullptr;
   uint64_t value = 0;
-  // set_fs_se_fix_chara's label (empty: the ground's footstep).
+  // set_fs_se_fix_chara's label (empty: the ground's footstep). A label
+  // and a callback take each other's place: the one set last plays.
   char label[48] = {};
 };
 
@@ -47,12 +48,14 @@ struct Footmarks {
   TaskHandle task = 0;
   // The script slots' effect names: [slot][0 foot down, 1 lifting].
   char names[kFootmarkScriptSlots][2][kFootmarkNameSize] = {};
+  // Cleared while the field effects are hidden.
+  bool effectsVisible = true;
 };
 const Footmarks& GetFootmarks();
 
 // InitFootmarkTable (start-up) is declared with the other start-ups.
-// Enters the character (once; its callback cleared) and reads its feet;
-// false for an invalid handle or a full table.
+// Enters the character (once; its footstep callback and fixed label
+// cleared) and reads its feet; false for an invalid handle or a full table.
 bool AddFootmarkChara(uint64_t chara);
 void FootmarkCharaRemove(uint64_t chara);
 void SetFootmarkChara(uint64_t chara, FootmarkCallback callback, uint64_t value);
@@ -60,6 +63,10 @@ void RemoveFootmarkChara(uint64_t chara);
 bool IsFootmarkChara(uint64_t chara);
 int32_t CountFootmarkCharas();
 void ClearFootmarkEffects();
+// Shows or hides (the hidden flag 0x20) every live field effect and those
+// spawned from now on; start-up shows them.
+void SetFootmarkEffectsVisible(bool on);
+bool GetFootmarksEnabled();
 // Every map change: the field effects go at once and every entry goes.
 void ReleaseFieldEffects();
 // Every field effect is released; `synchronous` waits until they are gone.

@@ -19,6 +19,7 @@
 #include "field/event/mesh_world_test_util.h"
 #include "field/map/field_system.h"
 #include "field/map/scenario.h"
+#include "field/object/chara_pack_effect.h"
 #include "field/object/effect_objects.h"
 #include "field/object/effect_test_util.h"
 #include "gfx/model/chara_model_registry.h"
@@ -369,6 +370,68 @@ TEST_F(FootmarksTest, EntriesCommandsAndCallbacks) {
   FootmarkFrame();
   EXPECT_EQ(CountFootmarkCharas(), 0);
   EXPECT_FALSE(TaskIsAlive(&GetFootmarks().task));
+}
+
+// Hiding reaches the prints already lying and those made while hidden;
+// showing clears both, and other effects keep their flag.
+TEST_F(FootmarksTest, HidingTheFieldEffectsCoversLiveAndNewPrints) {
+  const CharaHandle h = Make("HOPPER", 0x100);
+  ASSERT_TRUE(AddFootmarkChara(h));
+  SetFootmarkChara(h, RecordStep, 0);
+  Step(h, 10);
+  Step(h, 0);
+  ASSERT_EQ(FieldEffects(), 1);
+  uint64_t other = 0;
+  EffectArg arg;
+  InitEffectParams(&arg);
+  ASSERT_TRUE(CreateEffectFromCharaPackMember(&other, "E_CUSTOM", &arg));
+  EffectObjectSetGroup(other, 7);
+  auto hidden = [](int32_t group) {
+    std::vector<bool> out;
+    EffectIterator it;
+    for (EffectIteratorBegin(&it, group); !EffectIteratorAtEnd(&it); EffectIteratorNext(&it))
+      out.push_back((EffectObjectGet(EffectIteratorHandle(&it))->arg.flags & 0x20u) != 0);
+    return out;
+  };
+  SetFootmarkEffectsVisible(false);
+  EXPECT_FALSE(GetFootmarksEnabled());
+  Step(h, 10);
+  Step(h, 0);
+  EXPECT_EQ(hidden(kFootmarkEffectGroup), (std::vector<bool>{true, true})) << "the old print and the new";
+  EXPECT_EQ(hidden(7), (std::vector<bool>{false}));
+  SetFootmarkEffectsVisible(true);
+  Step(h, 10);
+  Step(h, 0);
+  EXPECT_EQ(hidden(kFootmarkEffectGroup), (std::vector<bool>{false, false, false}));
+  EXPECT_TRUE(GetFootmarksEnabled());
+  EffectObjectRelease(&other, true);
+}
+
+// set_fs_se_fix_chara's label and the owner's callback take each other's
+// place, and entering the character again clears both.
+TEST_F(FootmarksTest, TheFixedLabelAndTheCallbackReplaceEachOther) {
+  const CharaHandle h = Make("HOPPER", 0x132);
+  const int32_t person = 20;
+  ASSERT_TRUE(AddFootmarkChara(h));
+  const FootmarkEntry& e = GetFootmarks().entries[0];
+  const char label[] = "SE_FIXED";
+  auto steps = [&] {
+    gSteps.clear();
+    Step(h, 10);
+    Step(h, 0);
+    return gSteps.size();
+  };
+  SetFootmarkChara(h, RecordStep, 3);
+  Call(633, {uint64_t(person), Addr(label)});
+  EXPECT_EQ(steps(), 0u) << "the label, not the callback, plays";
+  EXPECT_STREQ(FixedFootstepLabel(e), "SE_FIXED");
+  SetFootmarkChara(h, RecordStep, 3);
+  EXPECT_EQ(FixedFootstepLabel(e), nullptr);
+  EXPECT_EQ(steps(), 1u) << "the callback set last plays";
+  Call(633, {uint64_t(person), Addr(label)});
+  AddFootmarkChara(h);
+  EXPECT_EQ(FixedFootstepLabel(e), nullptr) << "entered again: the ground's footstep";
+  EXPECT_EQ(e.callback, nullptr);
 }
 
 TEST(FootmarkTables, ClassesAndGroundKinds) {
