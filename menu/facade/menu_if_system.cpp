@@ -6,6 +6,7 @@
 #include "battle/unit/unit_root.h"
 #include "engine/login.h"
 #include "engine/sysflag.h"
+#include "field/event/save_points.h"
 #include "field/map/scenario.h"
 #include "game/save/flow/save_flow.h"
 #include "game/state/config_data.h"
@@ -91,7 +92,7 @@ uint8_t GetMenuReturnValue() { return gReturnValue; }
 void SetMenuReturnValue(uint8_t value) { gReturnValue = value; }
 
 bool GetTopMenuState() {
-  if (!(Flag(12) || Flag(8))) return false;
+  if (!(IsAtSavePoint() || Flag(12) || Flag(8))) return false;
   return !Flag(20) && IsUserSignedIn() && GetGameData().HasActiveFighter();
 }
 

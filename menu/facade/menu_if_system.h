@@ -48,8 +48,9 @@ bool IsSystemFlag28();
 // Menu state.
 uint8_t GetMenuReturnValue();
 void SetMenuReturnValue(uint8_t value);
-// The top menu's save entry: (flag 12 or flag 8 set) and flag 20 clear, a
-// signed-in user and a party member who can fight.
+// The top menu's save entry: (the player inside an enabled save point, or
+// flag 12 or flag 8 set) and flag 20 clear, a signed-in user and a party
+// member who can fight.
 bool GetTopMenuState();
 // The weather kind of the current area (7 on maps named "las", "lat",
 // "lar"..., and for a weather name no kind begins).

@@ -8,11 +8,17 @@
 #include <string>
 #include <vector>
 
+#include "engine/memory.h"
 #include "engine/sysflag.h"
+#include "engine/task.h"
+#include "field/event/fake_scopes_test_util.h"
+#include "field/event/save_points.h"
 #include "game/state/config_data.h"
+#include "game/state/game_data.h"
 #include "input/bindings/action_table.h"
 #include "testsupport/scripted_input.h"
 #include "menu/book/book_data.h"
+#include "menu/facade/menu_if_test_state.h"
 #include "menu/facade/menu_startup_tables.h"
 
 namespace {
@@ -88,6 +94,37 @@ TEST(MenuIfState, TopMenuStateNeedsNoFlag20AndAnOpeningFlag) {
   SetSystemFlag(12, 1);
   SetSystemFlag(20, 1);
   EXPECT_FALSE(MenuIF::GetTopMenuState());
+  ResetSystemFlags();
+}
+
+// Standing in a save point opens saving as the world map does, but not
+// while save points are disabled or flag 20 is set, nor after leaving it.
+TEST(MenuIfState, TopMenuStateOpensInsideAnEnabledSavePoint) {
+  MainHeapInit();
+  TaskSystemInit();
+  ResetSystemFlags();
+  menu_if_test::FacadeState state({1});
+  GetGameData().GetPartyMemberStatus(0)->b.hp = 100;
+  field_event_test::InstallFakeScopes();
+  InitSavePoints();
+  ASSERT_TRUE(CreateSavePoint(7, 0, {0, 0, 0}));
+  const uint64_t area = GetSavePointState().points[0].area;
+  EXPECT_FALSE(MenuIF::GetTopMenuState()) << "outside the area";
+  field_event_test::Fire(area, 1);
+  EXPECT_TRUE(MenuIF::GetTopMenuState());
+  SetSavePointsEnabled(false);
+  EXPECT_FALSE(MenuIF::GetTopMenuState()) << "save points disabled";
+  SetSavePointsEnabled(true);
+  SetSystemFlag(20, 1);
+  EXPECT_FALSE(MenuIF::GetTopMenuState()) << "flag 20";
+  SetSystemFlag(20, 0);
+  GetGameData().GetPartyMemberStatus(0)->b.hp = 0;
+  EXPECT_FALSE(MenuIF::GetTopMenuState()) << "nobody can fight";
+  GetGameData().GetPartyMemberStatus(0)->b.hp = 100;
+  field_event_test::Fire(area, 0);
+  EXPECT_FALSE(MenuIF::GetTopMenuState()) << "left the area";
+  ReleaseSavePoints();
+  field_event_test::RemoveFakeScopes();
   ResetSystemFlags();
 }
 
