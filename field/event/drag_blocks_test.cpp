@@ -156,6 +156,17 @@ TEST_F(DragBlocksTest, RegisteringMakesScopesAndBoxesOncePerGadgetOfTheGroup) {
   EXPECT_TRUE(FakeScopes().empty());
 }
 
+TEST_F(DragBlocksTest, TheTableHolds64BlocksAndRefusesTheRest) {
+  for (int k = 0; k < kDragBlocksMax + 3; ++k) Gadget({float(k % 10) * 300, 0, float(k / 10) * 300});
+  Register();
+  EXPECT_EQ(GetDragBlocks().count, kDragBlocksMax);
+  EXPECT_EQ(FakeScopes().size(), size_t(kDragBlocksMax)) << "the refused ones made no scopes";
+  for (int32_t i = 0; i < kDragBlocksMax; ++i) ASSERT_NE(Entry(i).object, nullptr) << i;
+  Call(475, {5});
+  EXPECT_EQ(GetDragBlocks().count, 0);
+  EXPECT_TRUE(FakeScopes().empty());
+}
+
 TEST_F(DragBlocksTest, TheGrabAxisIsTheLargerOffsetAndAnExactDiagonalTakesZ) {
   struct Case {
     Vec3 player;

@@ -1,11 +1,13 @@
 // Ladders over recording scopes, characters of the pool and a scripted pad:
 // short ladders with the bottom scope only, the rung count, mounting at
 // either end, the stick's threshold, getting off at the bottom by act or by
-// the stick, the states that condition 9 reports, and a ladder deleted or
+// the stick and at the top by the stick, the states that condition 9 reports, and a ladder deleted or
 // set again while it is climbed.
 #include "field/event/ladders.h"
 
 #include <gtest/gtest.h>
+
+#include <string>
 
 #include "engine/memory.h"
 #include "engine/sysflag.h"
@@ -18,6 +20,7 @@
 #include "gfx/model/chara_object.h"
 #include "gfx/render/named_camera.h"
 #include "script/command_table.h"
+#include "script/commands/command_test_fixture.h"
 #include "testsupport/scripted_input.h"
 
 namespace {
@@ -122,14 +125,67 @@ TEST_F(LaddersTest, RungCounts) {
   EXPECT_EQ(GetLadders().entries[1].bendCount, kLadderBendsMax);
 }
 
+// set_ladder reads its ends and bend pairs from either interpreter's data
+// area: the CScript's little-endian words and the DREMA program's big-endian
+// ones give the same ladder.
+TEST_F(LaddersTest, EndsAndBendsFromBothInterpreters) {
+  const std::string ends = "ends: .float 10 0 20 10 1000 20\n";
+  script::commands::test::CScriptCaller cscript(ends + "bends: .word 4 0 0\n");
+  script::commands::test::DremaCaller drema(ends + "bends: .be32 4 0 0\n");
+  for (bool big : {false, true}) {
+    SCOPED_TRACE(big ? "DREMA" : "CScript");
+    const uint64_t at = Addr(big ? drema.At("ends") : cscript.At("ends"));
+    const uint64_t bends = Addr(big ? drema.At("bends") : cscript.At("bends"));
+    const uint64_t args[5] = {1, at, 0, 0, bends};
+    ScriptCall call{80, 5, args};
+    if (big) {
+      call.hostKind = 1;
+      call.drema = drema.instance();
+    } else {
+      call.script = cscript.script();
+    }
+    script::CallCommand(&call);
+    ASSERT_EQ(GetLadders().count, 1);
+    EXPECT_FLOAT_EQ(First().bottom.x, 10);
+    EXPECT_FLOAT_EQ(First().top.y, 1000);
+    EXPECT_FLOAT_EQ(First().top.z, 20);
+    EXPECT_EQ(First().bendCount, 1);
+    EXPECT_EQ(First().rungCount, 11);
+    ReleaseLadders();
+  }
+}
+
 TEST_F(LaddersTest, MountingAtTheTopStartsOnTheLastRungFacingAway) {
   SetLadderAt(1, {0, 0, 0}, {0, 1000, 0}, 30);
-  Mount(1);
+  GetCharaObject(&player_)->position = First().top;
+  input_.Plan(kAct, input_.Frame() + 1, 1);
+  input_.Next();
+  Fire(First().scopes[1], 2);
+  int mountingFrames = 0;
+  for (int f = 0; f < 6 && First().state != 7; ++f) {
+    Frame();
+    if (First().state != 2) continue;
+    ++mountingFrames;
+    EXPECT_TRUE(Condition(2)) << "mounting from the top";
+    EXPECT_FALSE(Condition(1));
+  }
+  ASSERT_EQ(First().state, 7);
+  EXPECT_GT(mountingFrames, 0);
+  Frame();  // the first frame held does nothing more
   EXPECT_EQ(First().rung, First().rungCount - 1);
   EXPECT_NEAR(GetCharaObject(&player_)->yawTarget, 30 * 3.14159265f / 180 + 3.14159265f, 1e-5f);
   EXPECT_TRUE(GetSystemFlag(kFlagLadder));
   EXPECT_TRUE(Condition(0)) << "holding";
   EXPECT_FALSE(GetSystemFlag(kFlagControlLock)) << "released once holding";
+  // The stick up on the top rung of a long ladder gets off at the top.
+  input_.Plan(0, input_.Frame() + 1, 1, 1.0f);
+  Frame();
+  EXPECT_EQ(First().state, 3);
+  EXPECT_TRUE(Condition(5)) << "getting off at the top";
+  EXPECT_FALSE(Condition(6));
+  for (int f = 0; f < 10 && TaskIsAlive(&GetLadders().task); ++f) Frame();
+  EXPECT_FALSE(GetSystemFlag(kFlagLadder));
+  EXPECT_FALSE(GetSystemFlag(kFlagControlLock));
 }
 
 TEST_F(LaddersTest, TheStickClimbsFromHalfWayAndActOrDownGetsOffAtTheBottom) {
@@ -252,6 +308,16 @@ TEST_F(LaddersTest, ALadderDeletedOrSetAgainWhileClimbedEndsTheClimb) {
     ReleaseLadders();
     ResetCharaMoves();
   }
+}
+
+TEST_F(LaddersTest, TheTableHolds128LaddersAndRefusesTheNext) {
+  for (int32_t id = 1; id <= kLaddersMax + 1; ++id) SetLadderAt(id, {0, 0, 0}, {0, 1000, 0}, 0);
+  EXPECT_EQ(GetLadders().count, kLaddersMax);
+  EXPECT_EQ(GetLadders().entries[kLaddersMax - 1].id, kLaddersMax);
+  EXPECT_EQ(FakeScopes().size(), size_t(2 * kLaddersMax)) << "the refused one made no scopes";
+  EXPECT_FALSE(SetLadderSe(kLaddersMax + 1, 3)) << "no such ladder";
+  SetLadderAt(1, {0, 0, 0}, {0, 50, 0}, 0);  // one already there is still set again
+  EXPECT_TRUE(First().isShort);
 }
 
 TEST_F(LaddersTest, RungSoundOfTheLadderClimbed) {

@@ -1,26 +1,34 @@
 // The ring shot with a registered ring effect, a scripted pad and a
 // recording path test: nothing at ring level 0, 45 units a frame at level 5
 // and 20 below, hits of group 0 ending the shot without a record, the hit
-// records reused after 32, stopping with and without finish, the position
+// records reused after 32, a hit interrupting the main script with code 4
+// and its record, stopping with and without finish, the position
 // command and condition 11.
 #include "field/event/ring_shot.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 #include "engine/memory.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
 #include "field/event/event_test_util.h"
 #include "field/event/event_system.h"
+#include "field/map/field_waits.h"
 #include "field/map/scenario.h"
+#include "field/map/scenario_load.h"
+#include "field/map/script_context.h"
 #include "field/object/effect_objects.h"
 #include "field/object/effect_test_util.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_pack.h"
 #include "script/command_table.h"
+#include "script/cscript/cscript.h"
+#include "script/drema/drema_runtime.h"
 #include "testsupport/scripted_input.h"
+#include "tools/cscript_writer.h"
 #include "tools/effect_pack_writer.h"
 #include "tools/packed_writer.h"
 
@@ -153,6 +161,42 @@ TEST_F(RingShotTest, HitsFillRecordsInTurnAndThe33rdReusesTheFirst) {
   EXPECT_EQ(first.code, 4u);
   EXPECT_EQ(first.record, &first);
   EXPECT_EQ(GetRingShot().hits[1].x, 1);
+}
+
+// The main script's interrupt task starts with the hit's code and record
+// on its stack, as the script's handler reads them.
+TEST_F(RingShotTest, AHitInterruptsTheMainScriptWithCodeFourAndItsRecord) {
+  InstallFieldScriptHooks();
+  RegisterScenarioCommands();
+  script::drema::SetWaitPoll(1, ScenarioWaitFrames);
+  auto image = tools::AssembleCScript(
+      ".entry go\n.interrupt irq\ngo:\n  jmp go2\ngo2:\n  const 7 1\n  calc pop\n  push\n  native 1 wait\n"
+      "  drop 8\n  jmp go2\nirq:\n  end\n");
+  ASSERT_TRUE(image.ok()) << image.error().ToString();
+  const tools::Bytes packed = tools::WriteKwzcZlib(image->bytes);
+  ASSERT_TRUE(InstallScenarioProgram(&gScenarioContexts[0], "main", packed.data(), packed.size()));
+  ASSERT_NE(gMainScript, nullptr);
+  SetRingShotLevel(3);
+  gHitGroup = 7;
+  Shoot();
+  ASSERT_FALSE(gMainScript->HasInterrupt());
+  gHitNext = true;
+  gHitAt = {10, 140, 0};
+  RingShotFrame();
+  ASSERT_TRUE(gMainScript->HasInterrupt());
+  const ScriptTask* irq = nullptr;
+  for (int i = 0; i < gMainScript->taskCount(); ++i)
+    if (gMainScript->task(i).flags & script::cscript::kTaskInterrupt) irq = &gMainScript->task(i);
+  ASSERT_NE(irq, nullptr);
+  uint64_t code, record;
+  std::memcpy(&code, irq->stack.get() + 4080, 8);
+  std::memcpy(&record, irq->stack.get() + 4088, 8);
+  EXPECT_EQ(code, 4u);
+  const int32_t last = (GetRingShot().hitWrites - 1) % kRingHitRecords;
+  EXPECT_EQ(record, reinterpret_cast<uintptr_t>(&GetRingShot().hits[last]));
+  EXPECT_EQ(GetRingShot().hits[last].group, 7);
+  ScenarioContextReset(&gScenarioContexts[0]);
+  ClearScriptImageCache();
 }
 
 TEST_F(RingShotTest, StoppingWithFinishEndsOnTheNextRun) {
