@@ -7,8 +7,15 @@
 // into, before and after the script's data area, handles of that area,
 // stale handles and native memory nobody opened. Nothing outside the
 // memory the calling script knows may change. Characters of persons 1-3
-// exist for every input; queue 1 runs a few frames after the calls, and
-// everything the calls made is undone.
+// exist for every input, the first is the player, and 69 effect objects of
+// groups 1-3 stand for gadgets (drag blocks come from them; the table holds
+// 64). A call's last byte may step queue 1 before it, and queue 1 runs a
+// few frames after the calls. With bit 1 of the first byte the character
+// pool is crowded: the talk, footmark, move and move-past tables take every
+// other character the pool holds (three short of their size), two of those
+// then go (their entries stay until a task notices) and persons 1 and 2 get
+// a second character each, so the calls drive the tables past capacity.
+// Everything the calls made is undone.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -32,8 +39,11 @@
 #include "field/event/site_name.h"
 #include "field/event/snowboard.h"
 #include "field/event/talk_targets.h"
+#include "field/map/scenario.h"
+#include "field/object/effect_objects.h"
 #include "fuzz/script_hosts_fuzz.h"
 #include "gfx/model/chara_object.h"
+#include "gfx/model/chara_release.h"
 #include "gfx/render/named_camera.h"
 
 namespace {
@@ -60,11 +70,35 @@ struct Hosts : fuzz::ScriptHosts {
     RegisterMacroCameraCommands();
     InitTalkTargets();
     InitFootmarkTable();
+    InitCharaMoves();
+    EffectObjectPoolReset();
     ids = fuzz::RegisteredCommands();
   }
 };
 
 constexpr int kSlots = 6;
+constexpr size_t kRecord = 1 + 5 * kSlots + 1;
+constexpr int32_t kGadgets = 69, kFillerPerson = 9;
+
+// Fills the tables with characters of another person as far as the pool
+// goes, then lets two of them go and gives persons 1 and 2 a second
+// character each.
+void Crowd() {
+  std::vector<CharaHandle> fillers;
+  for (CharaHandle h = 0; CreateChara(&h, kFillerPerson); h = 0) fillers.push_back(h);
+  const Vec3 far{5000, 0, 5000};
+  for (int32_t i = 0; i < int32_t(fillers.size()); ++i) {
+    RegisterTalkTarget(fillers[size_t(i)], 30, 1.0f, 0, 0);
+    AddFootmarkChara(fillers[size_t(i)]);
+    StartCharaMove(fillers[size_t(i)], &far, 1, 10, false, nullptr, 0);
+    AddMoveOnNpc(fillers[size_t(i)]);
+  }
+  for (size_t k = 0; k < 2 && k < fillers.size(); ++k) ReleaseChara(&fillers[k], true);
+  for (int32_t person = 1; person <= 2; ++person) {
+    CharaHandle h = 0;
+    CreateChara(&h, person);
+  }
+}
 
 }  // namespace
 
@@ -79,12 +113,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (int32_t person = 1; person <= 3; ++person) {
     CharaHandle h = 0;
     CreateChara(&h, person);
+    if (person == 1) SetPlayerCharaHandle(h);
   }
-  fuzz::RunCalls(s, data, size, 1 + 5 * kSlots, kSlots,
-                 [](const uint8_t* r, const fuzz::CallMemory& mem, uint64_t* args) {
-                   fuzz::FillSlots(r, mem, args, kSlots, 8);
-                   return s.ids[r[0] % s.ids.size()];
-                 });
+  for (int32_t k = 0; k < kGadgets; ++k) {
+    EffectArg arg{};
+    arg.matrix.m[0][0] = arg.matrix.m[1][1] = arg.matrix.m[2][2] = arg.matrix.m[3][3] = 1;
+    arg.matrix.m[3][0] = float(k % 9) * 60.0f;
+    arg.matrix.m[3][2] = float(k / 9) * 60.0f;
+    uint64_t h = 0;
+    if (CreateEffectObject(&h, &arg, kEffectKeepResources)) EffectObjectSetGroup(h, 1 + k % 3);
+  }
+  if (size > 0 && (data[0] & 2) != 0) Crowd();
+  fuzz::RunCalls(s, data, size, kRecord, kSlots, [](const uint8_t* r, const fuzz::CallMemory& mem, uint64_t* args) {
+    if (r[kRecord - 1] & 1) TaskRunQueue(1);
+    fuzz::FillSlots(r, mem, args, kSlots, 8);
+    return s.ids[r[0] % s.ids.size()];
+  });
   for (int frame = 0; frame < 3; ++frame) TaskRunQueue(1);
   StopSetModelPCTask();
   ClearDetachWork();
@@ -103,6 +147,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   StopSorcererRingShot(false);
   RestoreFieldCameraAfterMacro();
   SetSystemFlagForce(kFlagControlLock, 0);
+  SetPlayerCharaHandle(0);
+  EffectObjectReleaseAll();
+  TaskRunQueue(1);
+  CHECK(EffectObjectCountLive() == 0);
   InitCharaPool();
   CHECK(CountDetachWork() == 0 && !IsSetModelPCBusy());
   CHECK(GetTalkTargets().count == 0 && GetDoors().count == 0 && GetLadders().count == 0 && GetCharaMoves().count == 0 &&

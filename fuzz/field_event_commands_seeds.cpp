@@ -1,6 +1,7 @@
 // Seeds for field_event_commands_fuzz: a data area holding a shop record
 // and a model name, and a call of each command with small values, pointers
-// into the area and handles, for both interpreters.
+// into the area and handles, for both interpreters; the same with queue 1
+// stepped between the calls on a crowded character pool.
 #include <cstdint>
 #include <cstring>
 #include <vector>
@@ -10,14 +11,14 @@
 namespace {
 
 void Emit(const fuzz::Emit& emit) {
-  for (uint8_t which = 0; which < 2; ++which) {
+  for (uint8_t which = 0; which < 4; ++which) {
     std::vector<uint8_t> bytes{which};
     std::vector<uint8_t> area(128, 0);
     const int32_t shop[8] = {7, 100, 0, 0, 1, 8, 1, 42};
     std::memcpy(area.data(), shop, sizeof shop);
     std::memcpy(area.data() + 64, "NPC_A", 6);
     bytes.insert(bytes.end(), area.begin(), area.end());
-    for (int cmd = 0; cmd < 40; ++cmd) {
+    for (int cmd = 0; cmd < 96; ++cmd) {
       bytes.push_back(uint8_t(cmd));
       // Argument kinds: small value, pointer (offset + 32), handle, small
       // values.
@@ -27,8 +28,10 @@ void Emit(const fuzz::Emit& emit) {
         bytes.push_back(kinds[k]);
         for (int b = 0; b < 4; ++b) bytes.push_back(uint8_t(values[k] >> (8 * b)));
       }
+      bytes.push_back(which >= 2 && cmd % 4 == 0 ? 1 : 0);  // step queue 1 first
     }
-    emit(which ? "drema" : "cscript", bytes);
+    const char* names[4] = {"cscript", "drema", "cscript-crowded", "drema-crowded"};
+    emit(names[which], bytes);
   }
 }
 
