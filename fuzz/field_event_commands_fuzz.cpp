@@ -10,11 +10,12 @@
 // exist for every input, the first is the player, and 69 effect objects of
 // groups 1-3 stand for gadgets (drag blocks come from them; the table holds
 // 64). A call's last byte may step queue 1 before it, and queue 1 runs a
-// few frames after the calls. With bit 1 of the first byte the character
-// pool is crowded: the talk, footmark, move and move-past tables take every
-// other character the pool holds (three short of their size), two of those
-// then go (their entries stay until a task notices) and persons 1 and 2 get
-// a second character each, so the calls drive the tables past capacity.
+// few frames after the calls. With bits 1 and 2 of the first byte the
+// character pool is crowded: one table (bits 3-4: talk targets, footmarks,
+// moves, the move-past list) takes every other character the pool holds
+// (three short of its size), two of those then go (their entries stay until
+// a task notices) and persons 1 and 2 get a second character each, so the
+// calls drive the table past capacity.
 // Everything the calls made is undone.
 #include <cstddef>
 #include <cstdint>
@@ -80,18 +81,21 @@ constexpr int kSlots = 6;
 constexpr size_t kRecord = 1 + 5 * kSlots + 1;
 constexpr int32_t kGadgets = 69, kFillerPerson = 9;
 
-// Fills the tables with characters of another person as far as the pool
+// Fills one table with characters of another person as far as the pool
 // goes, then lets two of them go and gives persons 1 and 2 a second
 // character each.
-void Crowd() {
+void Crowd(int table) {
   std::vector<CharaHandle> fillers;
   for (CharaHandle h = 0; CreateChara(&h, kFillerPerson); h = 0) fillers.push_back(h);
   const Vec3 far{5000, 0, 5000};
   for (int32_t i = 0; i < int32_t(fillers.size()); ++i) {
-    RegisterTalkTarget(fillers[size_t(i)], 30, 1.0f, 0, 0);
-    AddFootmarkChara(fillers[size_t(i)]);
-    StartCharaMove(fillers[size_t(i)], &far, 1, 10, false, nullptr, 0);
-    AddMoveOnNpc(fillers[size_t(i)]);
+    const CharaHandle h = fillers[size_t(i)];
+    switch (table) {
+      case 0: RegisterTalkTarget(h, 30, 1.0f, 0, 0); break;
+      case 1: AddFootmarkChara(h); break;
+      case 2: StartCharaMove(h, &far, 1, 10, false, nullptr, 0); break;
+      default: AddMoveOnNpc(h); break;
+    }
   }
   for (size_t k = 0; k < 2 && k < fillers.size(); ++k) ReleaseChara(&fillers[k], true);
   for (int32_t person = 1; person <= 2; ++person) {
@@ -123,7 +127,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     uint64_t h = 0;
     if (CreateEffectObject(&h, &arg, kEffectKeepResources)) EffectObjectSetGroup(h, 1 + k % 3);
   }
-  if (size > 0 && (data[0] & 2) != 0) Crowd();
+  if (size > 0 && (data[0] & 6) == 6) Crowd((data[0] >> 3) & 3);
   fuzz::RunCalls(s, data, size, kRecord, kSlots, [](const uint8_t* r, const fuzz::CallMemory& mem, uint64_t* args) {
     if (r[kRecord - 1] & 1) TaskRunQueue(1);
     fuzz::FillSlots(r, mem, args, kSlots, 8);

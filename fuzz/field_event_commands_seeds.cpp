@@ -11,8 +11,10 @@
 namespace {
 
 void Emit(const fuzz::Emit& emit) {
-  for (uint8_t which = 0; which < 4; ++which) {
-    std::vector<uint8_t> bytes{which};
+  // Bit 0 the host; bits 1-2 crowd the pool, bits 3-4 pick the table.
+  const uint8_t firsts[6] = {0, 1, 6, 7 | 8, 6 | 16, 7 | 24};
+  for (int which = 0; which < 6; ++which) {
+    std::vector<uint8_t> bytes{firsts[which]};
     std::vector<uint8_t> area(128, 0);
     const int32_t shop[8] = {7, 100, 0, 0, 1, 8, 1, 42};
     std::memcpy(area.data(), shop, sizeof shop);
@@ -30,7 +32,8 @@ void Emit(const fuzz::Emit& emit) {
       }
       bytes.push_back(which >= 2 && cmd % 4 == 0 ? 1 : 0);  // step queue 1 first
     }
-    const char* names[4] = {"cscript", "drema", "cscript-crowded", "drema-crowded"};
+    const char* names[6] = {"cscript",           "drema",         "talk-crowded",
+                            "footmarks-crowded", "moves-crowded", "move-past-crowded"};
     emit(names[which], bytes);
   }
 }
