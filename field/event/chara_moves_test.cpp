@@ -211,4 +211,31 @@ TEST_F(CharaMovesTest, PausingStopsTheCharacterAndHoldsTheMove) {
   EXPECT_GT(EntryOf(a)->elapsed, elapsed);
 }
 
+// Both tables are full at 1024: the pool holds as many characters, so one
+// goes (its entry stays until the task runs) to make room for a 1025th.
+// The move table refuses it while an entry already there is still updated.
+TEST_F(CharaMovesTest, TheMoveTableAndTheMovePastListHold1024Characters) {
+  const Vec3 far{1000, 0, 0};
+  std::vector<CharaHandle> all;
+  for (CharaHandle c = 0; CreateChara(&c, 9); c = 0) all.push_back(c);
+  ASSERT_EQ(all.size(), size_t(kCharaMovesMax));
+  for (CharaHandle c : all) {
+    ASSERT_TRUE(StartCharaMove(c, &far, 1, 10, false, nullptr, 0));
+    ASSERT_TRUE(AddMoveOnNpc(c));
+  }
+  CharaHandle gone = all[5];
+  ReleaseChara(&gone, true);
+  const CharaHandle late = Make(10, {0, 0, 0});
+  EXPECT_FALSE(StartCharaMove(late, &far, 1, 10, false, nullptr, 0));
+  EXPECT_EQ(GetCharaMoves().count, kCharaMovesMax);
+  EXPECT_EQ(EntryOf(late), nullptr);
+  EXPECT_TRUE(StartCharaMove(all[0], &far, 1, 20, false, nullptr, 0)) << "an entry already there";
+  // The move-past list never grows past its size: the newcomer takes the
+  // stale slot.
+  EXPECT_TRUE(AddMoveOnNpc(late));
+  EXPECT_EQ(GetMoveOnNpcList().charas[5], late);
+  EXPECT_EQ(GetMoveOnNpcList().count, kCharaMovesMax);
+  ClearMoveOnNpc();
+}
+
 }  // namespace

@@ -30,6 +30,7 @@
 #include "gfx/model/chara_move.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_ops.h"
+#include "gfx/model/chara_release.h"
 #include "gfx/model/chara_pack.h"
 #include "gfx/model/collision/shape_world.h"
 #include "gfx/model/skeleton.h"
@@ -432,6 +433,22 @@ TEST_F(FootmarksTest, TheFixedLabelAndTheCallbackReplaceEachOther) {
   AddFootmarkChara(h);
   EXPECT_EQ(FixedFootstepLabel(e), nullptr) << "entered again: the ground's footstep";
   EXPECT_EQ(e.callback, nullptr);
+}
+
+// The table is full at 1024: the pool holds as many characters, so one
+// goes (its entry stays until the task runs) to make room for a 1025th.
+TEST_F(FootmarksTest, TheTableRefusesA1025thCharacter) {
+  std::vector<CharaHandle> all;
+  for (CharaHandle c = 0; CreateChara(&c, 9); c = 0) all.push_back(c);
+  ASSERT_EQ(all.size(), size_t(kFootmarkCharas));
+  for (CharaHandle c : all) ASSERT_TRUE(AddFootmarkChara(c));
+  ReleaseChara(&all[5], true);
+  CharaHandle late = 0;
+  ASSERT_TRUE(CreateChara(&late, 10));
+  EXPECT_FALSE(AddFootmarkChara(late));
+  EXPECT_EQ(CountFootmarkCharas(), kFootmarkCharas);
+  EXPECT_FALSE(IsFootmarkChara(late));
+  EXPECT_TRUE(AddFootmarkChara(all[0])) << "an entry already there";
 }
 
 TEST(FootmarkTables, ClassesAndGroundKinds) {
