@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "engine/memory.h"
@@ -19,6 +20,7 @@
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_release.h"
 #include "script/command_table.h"
+#include "script/commands/command_test_fixture.h"
 
 namespace {
 
@@ -158,6 +160,46 @@ TEST_F(CharaMovesTest, SplinePointCounts) {
   // A count of 0 cancels.
   Call(372, {10, 0, 0, 200, FloatSlot(0.5f)});
   EXPECT_FALSE(IsCharaScriptMoving(a));
+}
+
+// move_pos_spline reads its points from either interpreter's data area (the
+// CScript's little-endian floats, the DREMA program's big-endian ones) into
+// the same path, whose last sample lies one step short of the last point; a
+// count running past the area moves nobody.
+TEST_F(CharaMovesTest, SplinePointsFromBothInterpreters) {
+  const CharaHandle a = Make(10, {0, 0, 0});
+  const std::string data = "pts: .float 10 0 20 30 0 40\n";
+  script::commands::test::CScriptCaller cscript(data);
+  script::commands::test::DremaCaller drema(data);
+  std::vector<Vec3> ends;
+  for (bool big : {false, true}) {
+    SCOPED_TRACE(big ? "DREMA" : "CScript");
+    for (uint64_t count : {2u, 200u}) {
+      const uint64_t args[5] = {10, Addr(big ? drema.At("pts") : cscript.At("pts")), count, 200, FloatSlot(0.5f)};
+      ScriptCall call{372, 5, args};
+      if (big) {
+        call.hostKind = 1;
+        call.drema = drema.instance();
+      } else {
+        call.script = cscript.script();
+      }
+      script::CallCommand(&call);
+      const CharaMoveEntry* e = EntryOf(a);
+      if (count == 2) {
+        ASSERT_NE(e, nullptr);
+        EXPECT_EQ(e->pointCount, 96u);
+        ends.push_back(e->path[e->pointCount - 1]);
+        EXPECT_NEAR(ends.back().x, 30, 1);
+        EXPECT_NEAR(ends.back().z, 40, 1);
+        StartCharaMove(a, nullptr, 0, 0, false, nullptr, 0);
+      } else {
+        EXPECT_EQ(e, nullptr) << "points past the data area";
+      }
+    }
+  }
+  ASSERT_EQ(ends.size(), 2u);
+  EXPECT_EQ(ends[0].x, ends[1].x) << "the same path from both";
+  EXPECT_EQ(ends[0].z, ends[1].z);
 }
 
 TEST_F(CharaMovesTest, AnEventSkipLandsEveryMoverAtOnce) {
