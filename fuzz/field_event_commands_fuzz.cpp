@@ -133,6 +133,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::FillSlots(r, mem, args, kSlots, 8);
     return s.ids[r[0] % s.ids.size()];
   });
+  CHECK(GetTalkTargets().count <= kTalkTargetsMax && CountFootmarkCharas() <= kFootmarkCharas &&
+        GetCharaMoves().count <= kCharaMovesMax && GetMoveOnNpcList().count <= kCharaMovesMax &&
+        GetDragBlocks().count <= kDragBlocksMax && GetDoors().count <= kDoorsMax && GetLadders().count <= kLaddersMax);
   for (int frame = 0; frame < 3; ++frame) TaskRunQueue(1);
   StopSetModelPCTask();
   ClearDetachWork();
