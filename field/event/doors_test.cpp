@@ -21,6 +21,7 @@
 #include "field/map/scenario.h"
 #include "gfx/model/chara_object.h"
 #include "script/command_table.h"
+#include "script/commands/command_test_fixture.h"
 
 namespace {
 
@@ -200,6 +201,35 @@ TEST_F(DoorsTest, TheTableHolds32Doors) {
   EXPECT_EQ(GetDoors().entries[4].id, 6);
   EXPECT_EQ(DoorSoundLabel(2), std::string("SEL_KZ5_MAP_BASE_DOOR00"));
   EXPECT_EQ(DoorSoundLabel(9), nullptr);
+}
+
+// set_door reads its position from either interpreter's data area: the
+// CScript's little-endian floats and the DREMA program's big-endian ones
+// place the same door; a position past the area sets nothing.
+TEST_F(DoorsTest, ThePositionFromBothInterpreters) {
+  const std::string data = "pad: .space 116\nat: .float 12 -3 40\n";
+  script::commands::test::CScriptCaller cscript(data);
+  script::commands::test::DremaCaller drema(data);
+  for (bool big : {false, true}) {
+    SCOPED_TRACE(big ? "DREMA" : "CScript");
+    for (uint64_t offset : {0u, 8u}) {
+      const uint64_t args[3] = {uint64_t(3 + offset), Addr((big ? drema.At("at") : cscript.At("at")) + offset), 90};
+      ScriptCall call{111, 3, args};
+      if (big) {
+        call.hostKind = 1;
+        call.drema = drema.instance();
+      } else {
+        call.script = cscript.script();
+      }
+      script::CallCommand(&call);
+    }
+    ASSERT_EQ(GetDoors().count, 1) << "the second position runs past the area";
+    EXPECT_FLOAT_EQ(GetDoors().entries[0].position.x, 12);
+    EXPECT_FLOAT_EQ(GetDoors().entries[0].position.y, -3);
+    EXPECT_FLOAT_EQ(GetDoors().entries[0].position.z, 40);
+    Call(746, {3});
+    ASSERT_EQ(GetDoors().count, 0);
+  }
 }
 
 }  // namespace
