@@ -16,11 +16,11 @@
 #include "engine/sysflag.h"
 #include "engine/task.h"
 #include "field/event/event_test_util.h"
+#include "field/event/script_hosts_test_util.h"
 #include "field/event/person_script_commands.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_release.h"
 #include "script/command_table.h"
-#include "script/commands/command_test_fixture.h"
 
 namespace {
 
@@ -175,15 +175,8 @@ TEST_F(CharaMovesTest, SplinePointsFromBothInterpreters) {
   for (bool big : {false, true}) {
     SCOPED_TRACE(big ? "DREMA" : "CScript");
     for (uint64_t count : {2u, 200u}) {
-      const uint64_t args[5] = {10, Addr(big ? drema.At("pts") : cscript.At("pts")), count, 200, FloatSlot(0.5f)};
-      ScriptCall call{372, 5, args};
-      if (big) {
-        call.hostKind = 1;
-        call.drema = drema.instance();
-      } else {
-        call.script = cscript.script();
-      }
-      script::CallCommand(&call);
+      field_event_test::CallFrom(big, cscript, drema, 372,
+                                 {10, Addr(big ? drema.At("pts") : cscript.At("pts")), count, 200, FloatSlot(0.5f)});
       const CharaMoveEntry* e = EntryOf(a);
       if (count == 2) {
         ASSERT_NE(e, nullptr);

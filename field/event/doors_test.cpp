@@ -15,13 +15,13 @@
 #include "engine/sysflag.h"
 #include "engine/task.h"
 #include "field/event/event_test_util.h"
+#include "field/event/script_hosts_test_util.h"
 #include "field/event/chara_moves.h"
 #include "field/event/event_system.h"
 #include "field/event/screen_fade.h"
 #include "field/map/scenario.h"
 #include "gfx/model/chara_object.h"
 #include "script/command_table.h"
-#include "script/commands/command_test_fixture.h"
 
 namespace {
 
@@ -213,15 +213,8 @@ TEST_F(DoorsTest, ThePositionFromBothInterpreters) {
   for (bool big : {false, true}) {
     SCOPED_TRACE(big ? "DREMA" : "CScript");
     for (uint64_t offset : {0u, 8u}) {
-      const uint64_t args[3] = {uint64_t(3 + offset), Addr((big ? drema.At("at") : cscript.At("at")) + offset), 90};
-      ScriptCall call{111, 3, args};
-      if (big) {
-        call.hostKind = 1;
-        call.drema = drema.instance();
-      } else {
-        call.script = cscript.script();
-      }
-      script::CallCommand(&call);
+      field_event_test::CallFrom(big, cscript, drema, 111,
+                                 {uint64_t(3 + offset), Addr((big ? drema.At("at") : cscript.At("at")) + offset), 90});
     }
     ASSERT_EQ(GetDoors().count, 1) << "the second position runs past the area";
     EXPECT_FLOAT_EQ(GetDoors().entries[0].position.x, 12);

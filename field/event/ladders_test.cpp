@@ -13,6 +13,7 @@
 #include "engine/sysflag.h"
 #include "engine/task.h"
 #include "field/event/event_test_util.h"
+#include "field/event/script_hosts_test_util.h"
 #include "field/event/chara_moves.h"
 #include "field/event/event_system.h"
 #include "field/event/fake_scopes_test_util.h"
@@ -20,7 +21,6 @@
 #include "gfx/model/chara_object.h"
 #include "gfx/render/named_camera.h"
 #include "script/command_table.h"
-#include "script/commands/command_test_fixture.h"
 #include "testsupport/scripted_input.h"
 
 namespace {
@@ -136,15 +136,7 @@ TEST_F(LaddersTest, EndsAndBendsFromBothInterpreters) {
     SCOPED_TRACE(big ? "DREMA" : "CScript");
     const uint64_t at = Addr(big ? drema.At("ends") : cscript.At("ends"));
     const uint64_t bends = Addr(big ? drema.At("bends") : cscript.At("bends"));
-    const uint64_t args[5] = {1, at, 0, 0, bends};
-    ScriptCall call{80, 5, args};
-    if (big) {
-      call.hostKind = 1;
-      call.drema = drema.instance();
-    } else {
-      call.script = cscript.script();
-    }
-    script::CallCommand(&call);
+    field_event_test::CallFrom(big, cscript, drema, 80, {1, at, 0, 0, bends});
     ASSERT_EQ(GetLadders().count, 1);
     EXPECT_FLOAT_EQ(First().bottom.x, 10);
     EXPECT_FLOAT_EQ(First().top.y, 1000);

@@ -16,19 +16,15 @@
 #include "engine/task.h"
 #include "field/event/event_test_util.h"
 #include "field/event/event_system.h"
-#include "field/map/field_waits.h"
+#include "field/event/script_hosts_test_util.h"
 #include "field/map/scenario.h"
-#include "field/map/scenario_load.h"
-#include "field/map/script_context.h"
 #include "field/object/effect_objects.h"
 #include "field/object/effect_test_util.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_pack.h"
 #include "script/command_table.h"
 #include "script/cscript/cscript.h"
-#include "script/drema/drema_runtime.h"
 #include "testsupport/scripted_input.h"
-#include "tools/cscript_writer.h"
 #include "tools/effect_pack_writer.h"
 #include "tools/packed_writer.h"
 
@@ -166,16 +162,8 @@ TEST_F(RingShotTest, HitsFillRecordsInTurnAndThe33rdReusesTheFirst) {
 // The main script's interrupt task starts with the hit's code and record
 // on its stack, as the script's handler reads them.
 TEST_F(RingShotTest, AHitInterruptsTheMainScriptWithCodeFourAndItsRecord) {
-  InstallFieldScriptHooks();
-  RegisterScenarioCommands();
-  script::drema::SetWaitPoll(1, ScenarioWaitFrames);
-  auto image = tools::AssembleCScript(
-      ".entry go\n.interrupt irq\ngo:\n  jmp go2\ngo2:\n  const 7 1\n  calc pop\n  push\n  native 1 wait\n"
-      "  drop 8\n  jmp go2\nirq:\n  end\n");
-  ASSERT_TRUE(image.ok()) << image.error().ToString();
-  const tools::Bytes packed = tools::WriteKwzcZlib(image->bytes);
-  ASSERT_TRUE(InstallScenarioProgram(&gScenarioContexts[0], "main", packed.data(), packed.size()));
-  ASSERT_NE(gMainScript, nullptr);
+  field_event_test::InstallWaitingMainScript("  end\n");
+  if (HasFatalFailure()) return;
   SetRingShotLevel(3);
   gHitGroup = 7;
   Shoot();
@@ -195,8 +183,7 @@ TEST_F(RingShotTest, AHitInterruptsTheMainScriptWithCodeFourAndItsRecord) {
   const int32_t last = (GetRingShot().hitWrites - 1) % kRingHitRecords;
   EXPECT_EQ(record, reinterpret_cast<uintptr_t>(&GetRingShot().hits[last]));
   EXPECT_EQ(GetRingShot().hits[last].group, 7);
-  ScenarioContextReset(&gScenarioContexts[0]);
-  ClearScriptImageCache();
+  field_event_test::EndMainScript();
 }
 
 TEST_F(RingShotTest, StoppingWithFinishEndsOnTheNextRun) {

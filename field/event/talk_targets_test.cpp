@@ -19,6 +19,7 @@
 #include "field/event/event_system.h"
 #include "field/event/fake_scopes_test_util.h"
 #include "field/event/person_script_commands.h"
+#include "field/event/script_hosts_test_util.h"
 #include "field/map/field_waits.h"
 #include "field/map/scenario.h"
 #include "field/map/scenario_load.h"
@@ -247,20 +248,12 @@ TEST_F(TalkTargetsTest, CommandsRegisterTheFirstCharacterOfAPerson) {
 int gInterrupts = 0;
 
 TEST_F(TalkTargetsTest, TheChosenPersonInterruptsTheMainScriptOnce) {
-  InstallFieldScriptHooks();
-  RegisterScenarioCommands();
-  script::drema::SetWaitPoll(1, ScenarioWaitFrames);
+  field_event_test::InstallWaitingMainScript("  native 0 218\n  end\n");
+  if (HasFatalFailure()) return;
   script::RegisterCommand(218, [](ScriptCall*) -> uint64_t {
     ++gInterrupts;
     return 0;
   });
-  auto image = tools::AssembleCScript(
-      ".entry go\n.interrupt irq\ngo:\n  jmp go2\ngo2:\n  const 7 1\n  calc pop\n  push\n  native 1 wait\n"
-      "  drop 8\n  jmp go2\nirq:\n  native 0 218\n  end\n");
-  ASSERT_TRUE(image.ok()) << image.error().ToString();
-  const tools::Bytes packed = tools::WriteKwzcZlib(image->bytes);
-  ASSERT_TRUE(InstallScenarioProgram(&gScenarioContexts[0], "main", packed.data(), packed.size()));
-  ASSERT_NE(gMainScript, nullptr);
   gInterrupts = 0;
   const CharaHandle a = Make(42, {0, 0, 60});
   ASSERT_TRUE(RegisterTalkTarget(a, 0, 0, 0, 0));
@@ -273,8 +266,7 @@ TEST_F(TalkTargetsTest, TheChosenPersonInterruptsTheMainScriptOnce) {
   EXPECT_EQ(TalkTargetsFrame(), a);
   ScenarioFrame();
   EXPECT_EQ(gInterrupts, 1);
-  ScenarioContextReset(&gScenarioContexts[0]);
-  ClearScriptImageCache();
+  field_event_test::EndMainScript();
 }
 
 }  // namespace
