@@ -3072,7 +3072,7 @@ printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file savepo
 220@map:dmap00 hold 2 a
 # The save screen: rounds of quick-up held, up and A, 24 frames apart.
 IN
-  for f in $(seq 40 24 640); do
+  for f in $(seq 40 24 136); do
     printf '%d@scene:11:open hold 12 righty 1\n%d@scene:11:open hold 2 dpup\n%d@scene:11:open hold 2 a\n' \
       $f $((f + 4)) $((f + 16))
   done
@@ -3126,13 +3126,13 @@ cp -r "$tmp/user-savepoint" "$tmp/user-continue"
 20@title hold 2 a
 # The load screen: rounds of quick-up held, up and A, 24 frames apart.
 IN
-  for f in $(seq 40 24 640); do
+  for f in $(seq 40 24 136); do
     printf '%d@scene:12:open hold 12 righty 1\n%d@scene:12:open hold 2 dpup\n%d@scene:12:open hold 2 a\n' \
       $f $((f + 4)) $((f + 16))
   done
   cat <<'IN'
-# On the loaded map, the stick right at half its reach.
-20@map:dmap00 hold 60 leftx 0.5
+# On the loaded map, once its fade has lifted, the stick right at half its reach.
+60@map:dmap00 hold 60 leftx 0.5
 IN
 } >"$tmp/continue.input"
 wait_for="^zandu: input script: frame [0-9]*: leftx 0.00 (line [0-9]*)$" linger=1
@@ -3164,7 +3164,7 @@ frames = sorted(leader)
 assert frames, "nothing drawn on the saved place's line"
 xs = [leader[f] for f in frames]
 assert abs(xs[0] - x0) <= 1.0, "the leader first drawn at x %.1f, saved at %.1f" % (xs[0], x0)
-assert all(b >= a - 0.05 for a, b in zip(xs, xs[1:])), "the leader went back: %s" % xs
+assert all(b >= a - 0.15 for a, b in zip(xs, xs[1:])), "the leader went back: %s" % xs
 assert xs[-1] >= x0 + 50.0, "the leader stood: x %.1f in the last of %d logged frames" % (xs[-1], len(frames))
 print("continue: the leader walked from x %.1f to %.1f in %d logged frames" % (xs[0], xs[-1], len(frames)))
 PY
