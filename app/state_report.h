@@ -10,6 +10,6 @@
 class CGameData;
 
 std::string GameStateLine(const char* map, float x, float z, float heading, const CGameData& data);
-// After a save: the place the save recorded (where the player stands);
-// after a load: the place the next map change puts the player at.
+// After a save: where the player stands and the way it faces; after a
+// load: the place the next map change puts the player at.
 void ReportGameState(bool loaded);

@@ -343,7 +343,8 @@ Bytes CommonPartsPack() {
     d.members.push_back(
         {std::string("name=") + effect, WritePackedStored(WriteEffectPack(effect, {{"TEX", "tex", {1, 2, 3, 4}}}))});
   // The save point's effect (kind 0 of the save points).
-  d.members.push_back({"name=E_A010_SAVE", WritePackedStored(WriteEffectPack("E_A010_SAVE", {{"TEX", "tex", {1, 2, 3, 4}}}))});
+  d.members.push_back(
+      {"name=E_A010_SAVE", WritePackedStored(WriteEffectPack("E_A010_SAVE", {{"TEX", "tex", {1, 2, 3, 4}}}))});
   return WriteKwzcZlib(WriteCharaPack(d));
 }
 }  // namespace
