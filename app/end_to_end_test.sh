@@ -1760,9 +1760,9 @@ if [ "$npc_live $npc_areas" != "2 8" ] || [ "$npc_runs" -lt 1 ] || [ $((npc_step
   fail "newgame: NPC line '${npc_line}' (expected two NPCs, eight AI areas, task runs within 3 of the steps)"
 fi
 # The wolf is an encounter symbol, the person a talk target; the scopes
-# are the person's talk scope and the sign.
-grep -q "^zandu: encounter symbols 1, talk targets 1, scopes 2$" "$tmp/newgame.err" ||
-  fail "newgame: '$(grep "^zandu: encounter symbols" "$tmp/newgame.err")' (expected the wolf, the person and the sign)"
+# are the person's talk scope, the sign and the save point.
+grep -q "^zandu: encounter symbols 1, talk targets 1, scopes 3$" "$tmp/newgame.err" ||
+  fail "newgame: '$(grep "^zandu: encounter symbols" "$tmp/newgame.err")' (expected the wolf, the person, the sign and the save point)"
 # A first start from the boot to the first map: the title entered on its
 # map, its script asking for consent, the confirm aid's presses accepting
 # the agreement and the privacy policy, the title idle on "titletitle" with
@@ -1812,8 +1812,8 @@ wait_for= linger=
 [ "$(grep -c "^zandu: npc/npc.dat entry 0: row table" "$tmp/npcdat.err")" = 1 ] ||
   fail "npcdat: the damaged NPC list was not named once: $(grep "npc" "$tmp/npcdat.err")"
 grep -q "^zandu: npc: .* placed" "$tmp/npcdat.err" && fail "npcdat: $(grep -m1 "^zandu: npc: .* placed" "$tmp/npcdat.err")"
-grep -q "^zandu: encounter symbols 0, talk targets 0, scopes 1$" "$tmp/npcdat.err" ||
-  fail "npcdat: '$(grep "^zandu: encounter symbols" "$tmp/npcdat.err")' (expected the demo map's sign alone)"
+grep -q "^zandu: encounter symbols 0, talk targets 0, scopes 2$" "$tmp/npcdat.err" ||
+  fail "npcdat: '$(grep "^zandu: encounter symbols" "$tmp/npcdat.err")' (expected the demo map's sign and save point alone)"
 end_case
 
 mkdir -p "$tmp/maplist"
@@ -2760,8 +2760,8 @@ assert whole == ["138", "150", "78"], whole
 PY
 }
 check_person_lines npctalk "the person's lines in its talk window"
-grep -q "^zandu: encounter symbols 1, talk targets 1, scopes 2$" "$tmp/npctalk.err" ||
-  fail "npctalk: '$(grep "^zandu: encounter symbols" "$tmp/npctalk.err")' (expected the wolf, the person and the sign)"
+grep -q "^zandu: encounter symbols 1, talk targets 1, scopes 3$" "$tmp/npctalk.err" ||
+  fail "npctalk: '$(grep "^zandu: encounter symbols" "$tmp/npctalk.err")' (expected the wolf, the person, the sign and the save point)"
 # The same talks on real presses: an input script steps the leader from
 # the map's origin towards the person (100 to its right) with short pushes
 # of the stick every 30 frames, each followed by A (the leader is ready at a
