@@ -3059,6 +3059,19 @@ end_case
 # the notices. The game logs one state line as the image is made; the file
 # in slot 0 holds that map and place in its "Scenario" block and that play
 # time in its record. The run is then stopped (case 43 continues it).
+# card_rounds SCENE: the input lines of five rounds of quick-up held, up
+# and A, 24 frames apart, from 40 frames after the save or load screen
+# (scene SCENE) opened: the slot list's first slot chosen, the question
+# answered yes, the notices closed, whatever frame the slot scan ends in.
+# Five rounds only: later presses would reach the field again (on the save
+# point, A opens the save screen once more).
+card_rounds() {
+  echo "# The screen of scene $1: rounds of quick-up held, up and A."
+  for f in $(seq 40 24 136); do
+    printf '%d@scene:%d:open hold 12 righty 1\n%d@scene:%d:open hold 2 dpup\n%d@scene:%d:open hold 2 a\n' \
+      $f "$1" $((f + 4)) "$1" $((f + 16)) "$1"
+  done
+}
 mkdir -p "$tmp/savepoint"
 write_settings savepoint
 printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file savepoint)"
@@ -3070,12 +3083,8 @@ printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file savepo
 20@map:dmap00 hold 170 leftx -0.354
 20@map:dmap00 hold 170 lefty -0.354
 220@map:dmap00 hold 2 a
-# The save screen: rounds of quick-up held, up and A, 24 frames apart.
 IN
-  for f in $(seq 40 24 136); do
-    printf '%d@scene:11:open hold 12 righty 1\n%d@scene:11:open hold 2 dpup\n%d@scene:11:open hold 2 a\n' \
-      $f $((f + 4)) $((f + 16))
-  done
+  card_rounds 11
 } >"$tmp/savepoint.input"
 wait_for="^zandu: save screen: slot 0 saved$" linger=1
 run savepoint "$tmp/demo" 1 --accept-agreement --input-script "$tmp/savepoint.input"
@@ -3124,12 +3133,8 @@ cp -r "$tmp/user-savepoint" "$tmp/user-continue"
 # Continue from the title's menu.
 10@title hold 2 dpdown
 20@title hold 2 a
-# The load screen: rounds of quick-up held, up and A, 24 frames apart.
 IN
-  for f in $(seq 40 24 136); do
-    printf '%d@scene:12:open hold 12 righty 1\n%d@scene:12:open hold 2 dpup\n%d@scene:12:open hold 2 a\n' \
-      $f $((f + 4)) $((f + 16))
-  done
+  card_rounds 12
   cat <<'IN'
 # On the loaded map, once its fade has lifted, the stick right at half its reach.
 60@map:dmap00 hold 60 leftx 0.5
