@@ -146,6 +146,12 @@
 #      the title idling, the map being ready and the window opening and
 #      closing: the sign's line read in its window and the window closed
 #      by the pad's A, once, no second one opening (see there).
+#  42. the demo map's save point: a new game, the leader walked to it, the
+#      save screen opened by A there and slot 0 saved, one state line
+#      logged that the file's blocks agree with (see there);
+#  43. Continue on the title's menu with that save: the load screen, slot 0
+#      loaded, the same state line logged, the leader walking from the saved
+#      place (see there).
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it. The demo run presents every frame
 # the draw thread draws, through the swap chain.
@@ -1754,9 +1760,9 @@ if [ "$npc_live $npc_areas" != "2 8" ] || [ "$npc_runs" -lt 1 ] || [ $((npc_step
   fail "newgame: NPC line '${npc_line}' (expected two NPCs, eight AI areas, task runs within 3 of the steps)"
 fi
 # The wolf is an encounter symbol, the person a talk target; the scopes
-# are the person's talk scope and the sign.
-grep -q "^zandu: encounter symbols 1, talk targets 1, scopes 2$" "$tmp/newgame.err" ||
-  fail "newgame: '$(grep "^zandu: encounter symbols" "$tmp/newgame.err")' (expected the wolf, the person and the sign)"
+# are the person's talk scope, the sign and the save point.
+grep -q "^zandu: encounter symbols 1, talk targets 1, scopes 3$" "$tmp/newgame.err" ||
+  fail "newgame: '$(grep "^zandu: encounter symbols" "$tmp/newgame.err")' (expected the wolf, the person, the sign and the save point)"
 # A first start from the boot to the first map: the title entered on its
 # map, its script asking for consent, the confirm aid's presses accepting
 # the agreement and the privacy policy, the title idle on "titletitle" with
@@ -1806,8 +1812,8 @@ wait_for= linger=
 [ "$(grep -c "^zandu: npc/npc.dat entry 0: row table" "$tmp/npcdat.err")" = 1 ] ||
   fail "npcdat: the damaged NPC list was not named once: $(grep "npc" "$tmp/npcdat.err")"
 grep -q "^zandu: npc: .* placed" "$tmp/npcdat.err" && fail "npcdat: $(grep -m1 "^zandu: npc: .* placed" "$tmp/npcdat.err")"
-grep -q "^zandu: encounter symbols 0, talk targets 0, scopes 1$" "$tmp/npcdat.err" ||
-  fail "npcdat: '$(grep "^zandu: encounter symbols" "$tmp/npcdat.err")' (expected the demo map's sign alone)"
+grep -q "^zandu: encounter symbols 0, talk targets 0, scopes 2$" "$tmp/npcdat.err" ||
+  fail "npcdat: '$(grep "^zandu: encounter symbols" "$tmp/npcdat.err")' (expected the demo map's sign and save point alone)"
 end_case
 
 mkdir -p "$tmp/maplist"
@@ -2754,8 +2760,8 @@ assert whole == ["138", "150", "78"], whole
 PY
 }
 check_person_lines npctalk "the person's lines in its talk window"
-grep -q "^zandu: encounter symbols 1, talk targets 1, scopes 2$" "$tmp/npctalk.err" ||
-  fail "npctalk: '$(grep "^zandu: encounter symbols" "$tmp/npctalk.err")' (expected the wolf, the person and the sign)"
+grep -q "^zandu: encounter symbols 1, talk targets 1, scopes 3$" "$tmp/npctalk.err" ||
+  fail "npctalk: '$(grep "^zandu: encounter symbols" "$tmp/npctalk.err")' (expected the wolf, the person, the sign and the save point)"
 # The same talks on real presses: an input script steps the leader from
 # the map's origin towards the person (100 to its right) with short pushes
 # of the stick every 30 frames, each followed by A (the leader is ready at a
@@ -3042,6 +3048,132 @@ presses=$(grep -c "^zandu: input script: frame [0-9]*: a down (line [89])$" "$tm
 [ "$presses" = 2 ] || fail "signwalk: $presses of the two presses on the window played"
 check_sign_line signwalk 60
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "signwalk: the game did not run on"
+end_case
+
+# 42. Saving at the demo map's save point: a new game chosen on the title's
+# menu, the leader walked with the stick from the origin to the save point
+# at (-300, -300) (down and left at half the stick's reach, 150 a second:
+# about 2.8 s for the 424 there) and released in its circle (radius 50),
+# which plays the save point's sound; A there opens the save screen (scene
+# 11), and rounds of quick-up, up and A choose slot 0, answer yes and close
+# the notices. The game logs one state line as the image is made; the file
+# in slot 0 holds that map and place in its "Scenario" block and that play
+# time in its record. The run is then stopped (case 43 continues it).
+# card_rounds SCENE: the input lines of five rounds of quick-up held, up
+# and A, 24 frames apart, from 40 frames after the save or load screen
+# (scene SCENE) opened: the slot list's first slot chosen, the question
+# answered yes, the notices closed, whatever frame the slot scan ends in.
+# Five rounds only: later presses would reach the field again (on the save
+# point, A opens the save screen once more).
+card_rounds() {
+  echo "# The screen of scene $1: rounds of quick-up held, up and A."
+  for f in $(seq 40 24 136); do
+    printf '%d@scene:%d:open hold 12 righty 1\n%d@scene:%d:open hold 2 dpup\n%d@scene:%d:open hold 2 a\n' \
+      $f "$1" $((f + 4)) "$1" $((f + 16)) "$1"
+  done
+}
+mkdir -p "$tmp/savepoint"
+write_settings savepoint
+printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file savepoint)"
+{
+  cat <<'IN'
+# New Game from the title's menu.
+10@title hold 2 a
+# To the save point: the direction (-1, -1) at half the stick's reach.
+20@map:dmap00 hold 170 leftx -0.354
+20@map:dmap00 hold 170 lefty -0.354
+220@map:dmap00 hold 2 a
+IN
+  card_rounds 11
+} >"$tmp/savepoint.input"
+wait_for="^zandu: save screen: slot 0 saved$" linger=1
+run savepoint "$tmp/demo" 1 --accept-agreement --input-script "$tmp/savepoint.input"
+wait_for= linger=
+anchors=$(sed -n 's/^zandu: input script: frame [0-9]*: anchor \(.*\) (line [0-9]*) reached$/\1/p' "$tmp/savepoint.err" | tr '\n' ',')
+[ "$anchors" = "title,map:dmap00,scene:11:open," ] || fail "savepoint: the anchors reached '$anchors'"
+grep -q "^zandu: save point: sound SEL_KZ5_SYS_SAVE_POINT00$" "$tmp/savepoint.err" ||
+  fail "savepoint: the leader did not enter the save point"
+grep -q "^zandu: save screen: slot 0 saved$" "$tmp/savepoint.err" || fail "savepoint: slot 0 was not saved"
+grep "^zandu: state: " "$tmp/savepoint.err" | sed 's/^zandu: //' >"$tmp/savepoint.state"
+python3 - "$kz5save" "$(remote savepoint)/KWSaveData0_00" "$tmp/savepoint.state" <<'PY' || fail "savepoint: the state line and the saved file"
+import os, re, struct, sys
+sys.path.insert(0, os.path.dirname(os.path.abspath(sys.argv[1])))
+import kz5save
+lines = open(sys.argv[3]).read().splitlines()
+assert len(lines) == 1, "state lines: %s" % lines
+m = re.fullmatch(r"state: map (\S+) at \((\S+), (\S+)\) heading (\S+), money (\d+), items (.*), "
+                 r"equipment (.*), experience (.*), play time (\d+)", lines[0])
+assert m, lines[0]
+x, z, heading = float(m[2]), float(m[3]), float(m[4])
+assert m[1] == "dmap00" and (x + 300) ** 2 + (z + 300) ** 2 <= 50 ** 2, "not saved in the save point's circle: %s" % lines[0]
+data = open(sys.argv[2], "rb").read()
+play, money = struct.unpack_from("<I", data, 20)[0], struct.unpack_from("<i", data, 32)[0]
+assert (play, money) == (int(m[9]), int(m[5])), "the record's play time and money %d %d" % (play, money)
+_, blocks = kz5save.read(data[552:])
+b = dict(blocks)["Scenario"]
+sx, sy, sz, sh = struct.unpack_from("<4f", b, 4)
+name = b[64:96].split(b"\0")[0].decode()
+assert name == "dmap00" and "%.1f %.1f %.2f" % (sx, sz, sh) == "%s %s %s" % (m[2], m[3], m[4]), \
+    "the Scenario block's place %s (%.2f, %.2f) heading %.3f" % (name, sx, sz, sh)
+print("savepoint: %s" % lines[0])
+PY
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "savepoint: the game did not run on"
+end_case
+
+# 43. Continuing the game saved at the save point: case 42's user folder,
+# Continue (the second row) chosen on the title's menu with down and A, the
+# load screen (scene 12) played with the same rounds on slot 0; the load
+# logs the saved play time and one state line equal to the one case 42
+# logged; the demo map is entered with the leader at the saved place, and
+# the stick held right walks it along +x, at least 50 from there by the last
+# logged frame.
+cp -r "$tmp/user-savepoint" "$tmp/user-continue"
+{
+  cat <<'IN'
+# Continue from the title's menu.
+10@title hold 2 dpdown
+20@title hold 2 a
+IN
+  card_rounds 12
+  cat <<'IN'
+# On the loaded map, once its fade has lifted, the stick right at half its reach.
+60@map:dmap00 hold 60 leftx 0.5
+IN
+} >"$tmp/continue.input"
+wait_for="^zandu: input script: frame [0-9]*: leftx 0.00 (line [0-9]*)$" linger=1
+run continue "$tmp/demo" 1 --accept-agreement --input-script "$tmp/continue.input" \
+  --draw-log 1 100000 "$tmp/continue-draws.txt"
+wait_for= linger=
+anchors=$(sed -n 's/^zandu: input script: frame [0-9]*: anchor \(.*\) (line [0-9]*) reached$/\1/p' "$tmp/continue.err" | tr '\n' ',')
+[ "$anchors" = "title,scene:12:open,map:dmap00," ] || fail "continue: the anchors reached '$anchors'"
+saved_play=$(sed -n 's/.*, play time \([0-9]*\)$/\1/p' "$tmp/savepoint.state")
+grep -q "^zandu: load screen: slot 0 loaded, play time ${saved_play:-none} frames$" "$tmp/continue.err" ||
+  fail "continue: '$(grep "^zandu: load screen: slot" "$tmp/continue.err")' (expected slot 0 loaded, play time ${saved_play:-?} frames)"
+grep "^zandu: state: " "$tmp/continue.err" | sed 's/^zandu: //' >"$tmp/continue.state"
+cmp -s "$tmp/savepoint.state" "$tmp/continue.state" ||
+  fail "continue: the state after the load '$(cat "$tmp/continue.state")' (expected '$(cat "$tmp/savepoint.state")')"
+grep -q "failed changemap" "$tmp/continue.err" && fail "continue: $(grep -m1 "failed changemap" "$tmp/continue.err")"
+python3 - "$tmp/continue-draws.txt" "$tmp/savepoint.state" <<'PY' || fail "continue: the loaded leader walking with the stick"
+import re, sys
+m = re.search(r"at \((\S+), (\S+)\)", open(sys.argv[2]).read())
+x0, z0 = float(m[1]), float(m[2])
+leader = {}
+for l in open(sys.argv[1], errors="replace"):
+    m = re.fullmatch(r"frame (\d+) place \d+ origin \((.*)\)", l.rstrip("\n"))
+    if m:
+        o = [float(v) for v in m[2].split(",")]
+        if abs(o[1]) <= 0.5 and abs(o[2] - z0) <= 1.0 and o[0] >= x0 - 1.0:
+            f = int(m[1])
+            leader[f] = max(leader.get(f, -1e9), o[0])
+frames = sorted(leader)
+assert frames, "nothing drawn on the saved place's line"
+xs = [leader[f] for f in frames]
+assert abs(xs[0] - x0) <= 1.0, "the leader first drawn at x %.1f, saved at %.1f" % (xs[0], x0)
+assert all(b >= a - 0.15 for a, b in zip(xs, xs[1:])), "the leader went back: %s" % xs
+assert xs[-1] >= x0 + 50.0, "the leader stood: x %.1f in the last of %d logged frames" % (xs[-1], len(frames))
+print("continue: the leader walked from x %.1f to %.1f in %d logged frames" % (xs[0], xs[-1], len(frames)))
+PY
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "continue: the game did not run on"
 end_case
 
 echo "$((cases - failed_cases)) passed, $failed_cases failed"

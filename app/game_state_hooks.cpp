@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "app/state_report.h"
 #include "battle/core/battle_math.h"
 #include "battle/core/battle_system.h"
 #include "battle/core/tables/tables.h"
@@ -192,6 +193,7 @@ void InstallGameStateHooks() {
   saveInfo.textById = GetTextById;
   saveInfo.storyValue = GetStoryValue;
   game::save::SetSaveInfoSources(saveInfo);
+  game::save::SetSaveStateReport(ReportGameState);
   game::state::EventMapHooks eventMap;
   eventMap.currentRoom = [] { return int32_t(base::LoadU32LE(ScenarioWorkArea() + 96)); };
   eventMap.getFieldInfo = field::world::GetFieldInfoEntry;

@@ -41,6 +41,9 @@ std::string DemoMapProgramAssembly() {
   // The sign, with the examine icon.
   code += IntSlot(kDemoSignScopeKind) + TextSlot("signat") + IntSlot(60) + NativeCall(3, "set_scope_circle");
   code += IntSlot(kDemoSignScopeKind) + IntSlot(kDemoSignIcon) + IntSlot(0) + NativeCall(3, "set_scope_actinfo");
+  // The save point: id, kind 0, x, y, z and the unused sixth argument.
+  code += IntSlot(kDemoSavePointId) + IntSlot(0) + IntSlot(kDemoSavePointX) + IntSlot(0) + IntSlot(kDemoSavePointZ) +
+          IntSlot(0) + NativeCall(6, "set_savepoint");
   code += "idle:\n" + WaitTicks(60) + "jmp idle\n";
   // The interrupts.
   code += "irq:\n";

@@ -2,7 +2,8 @@
 // then 2, then for the map's NPC pack; places the person (entry 0 of the
 // NPC data, person kDemoPersonId) and the wolf symbol (entry 0 of the enemy
 // data); sets the sign: a circle scope of kind kDemoSignScopeKind and radius
-// 60 at (kDemoSignX, 0, kDemoSignZ) with the examine icon; then idles,
+// 60 at (kDemoSignX, 0, kDemoSignZ) with the examine icon; places the save
+// point; then idles,
 // answering its interrupts:
 // - a scope event (1) of the sign with code 2 (the examine action) takes
 //   the control lock (`start_demo`), opens talk window kDemoSignWindowId
@@ -26,6 +27,12 @@ constexpr int32_t kDemoSignScopeKind = 1;
 constexpr int32_t kDemoSignIcon = 1;
 constexpr int32_t kDemoSignX = -200, kDemoSignZ = -100;
 constexpr int32_t kDemoSignWindowId = 20, kDemoTalkWindowId = 21;
+// The save point (id kDemoSavePointId, kind 0, no number: no tutorial) at
+// (kDemoSavePointX, 0, kDemoSavePointZ); examining it opens the save screen.
+// Its area's kind is its id, which the program's scope events pass by: not
+// the sign's kind, so that an examine the save point leaves is no sign's.
+constexpr int32_t kDemoSavePointId = 40;
+constexpr int32_t kDemoSavePointX = -300, kDemoSavePointZ = -300;
 // The person's three lines (one group), in the demo dictionaries.
 constexpr int32_t kDemoPersonLines[3] = {50101, 50102, 50103};
 extern const char kDemoSignLine[];

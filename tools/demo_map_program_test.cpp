@@ -56,6 +56,7 @@ uint64_t Spy(ScriptCall* c) {
   if (name == "create_npc" || name == "set_scope_actinfo") call += Ints(c, 3);
   if (name == "suspend") call += Ints(c, 2);
   if (name == "get_npc_param") call += Ints(c, 2);
+  if (name == "set_savepoint") call += Ints(c, 6);
   if (name == "set_scope_circle") {
     float at[3] = {};
     if (const uint8_t* p = At(c, 1, 12)) std::memcpy(at, p, 12);
@@ -98,7 +99,7 @@ class DemoMapProgram : public ::testing::Test {
     gOpenUntil = -1;
     for (const char* name :
          {"get_npc_env", "create_npc", "set_scope_circle", "set_scope_actinfo", "is_window", "message_window",
-          "get_npc_param", "get_string", "order_npc_command", "start_demo", "finish_demo"})
+          "get_npc_param", "get_string", "order_npc_command", "start_demo", "finish_demo", "set_savepoint"})
       ASSERT_TRUE(script::RegisterCommand(script::CommandId(name), Spy)) << name;
     ASSERT_TRUE(script::RegisterCommand(15, Spy));  // the suspend: no wait here
     auto image = tools::AssembleCScript(tools::DemoMapProgramAssembly());
@@ -134,7 +135,8 @@ TEST_F(DemoMapProgram, PlacesItsPeopleSetsTheSignAndAnswersTalksAndTheSign) {
                                           "create_npc(0,0,0)",
                                           "create_npc(0,1,0)",
                                           "set_scope_circle(1,(-200,0,-100),60)",
-                                          "set_scope_actinfo(1,1,0)"};
+                                          "set_scope_actinfo(1,1,0)",
+                                          "set_savepoint(40,0,-300,0,-300,0)"};
   EXPECT_EQ(gCalls, start);
   // A talk with the person: the conversation, its line, the window held
   // until it closes, the conversation's end; the program idles on.

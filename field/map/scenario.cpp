@@ -310,6 +310,23 @@ void CopyField(char* dst, size_t room, const uint8_t* src, size_t srcRoom) {
 }
 }  // namespace
 
+MapChangeRequest GetSavePlace() {
+  MapChangeRequest place = gMapChangeRequest;
+  place.pending = false;
+  Vec3 at{};
+  if (IsCharaValid(&gPlayerChara) && GetCharaPosition(&gPlayerChara, &at, -1)) {
+    place.x = at.x;
+    place.y = at.y;
+    place.z = at.z;
+    // The way the player faces now, not the heading it was placed with.
+    if (const CharaObject* o = LockCharaObject(&gPlayerChara)) {
+      place.heading = o->yaw;
+      UnlockChara(&gPlayerChara);
+    }
+  }
+  return place;
+}
+
 bool ScenarioBlockCallback(int32_t op, const SaveBlockEntry*, void* data, uint32_t size, uint64_t) {
   auto* b = static_cast<uint8_t*>(data);
   if (op == 0 || (op == 1 && (b == nullptr || size == 0))) {
@@ -323,16 +340,12 @@ bool ScenarioBlockCallback(int32_t op, const SaveBlockEntry*, void* data, uint32
     b[0] = uint8_t(gRingShot);
     b[1] = uint8_t(GetWeatherId());
     b[2] = uint8_t(GetDriftIceVariant());
-    float pos[3] = {gMapChangeRequest.x, gMapChangeRequest.y, gMapChangeRequest.z};
-    Vec3 at{};
-    if (IsCharaValid(&gPlayerChara) && GetCharaPosition(&gPlayerChara, &at, -1)) {
-      pos[0] = at.x;
-      pos[1] = at.y;
-      pos[2] = at.z;
-    }
-    for (int i = 0; i < 3; ++i) base::StoreF32LE(b + 4 + 4 * i, pos[i]);
-    base::StoreF32LE(b + 16, gMapChangeRequest.heading);
-    std::snprintf(reinterpret_cast<char*>(b + kScenarioMapNameAt), 32, "%s", gMapChangeRequest.name);
+    const MapChangeRequest place = GetSavePlace();
+    base::StoreF32LE(b + 4, place.x);
+    base::StoreF32LE(b + 8, place.y);
+    base::StoreF32LE(b + 12, place.z);
+    base::StoreF32LE(b + 16, place.heading);
+    std::snprintf(reinterpret_cast<char*>(b + kScenarioMapNameAt), 32, "%s", place.name);
     std::snprintf(reinterpret_cast<char*>(b + kScenarioWeatherAt), 160, "%s", GetWeatherName());
     std::memcpy(b + kScenarioGlobalAt, gGlobalArea, sizeof gGlobalArea);
     std::memcpy(b + kScenarioFlagsAt, gFlagBits, sizeof gFlagBits);

@@ -31,6 +31,10 @@ constexpr size_t kScenarioWeatherAt = 96;
 constexpr size_t kScenarioGlobalAt = 256;
 constexpr size_t kScenarioFlagsAt = 4352;
 bool ScenarioBlockCallback(int32_t op, const struct SaveBlockEntry* entry, void* data, uint32_t size, uint64_t user);
+// The map and place a save records now: the current map, where the player
+// stands and the way it faces (the map change's place while there is no
+// player).
+MapChangeRequest GetSavePlace();
 
 // Interrupt codes raised on the main script.
 constexpr int32_t kInterruptBattleWon = 3;

@@ -19,6 +19,7 @@
 #include "field/map/script_context.h"
 #include "game/online/game_flags.h"
 #include "game/save/save_image.h"
+#include "gfx/model/chara_object.h"
 #include "input/input.h"
 #include "script/command_table.h"
 #include "script/commands/command_access.h"
@@ -291,6 +292,39 @@ TEST(ScenarioBlock, LayoutAndRingShotClamp) {
   ASSERT_TRUE(ReadSaveImage(nullptr, 0));
   EXPECT_EQ(ScenarioCounter(), 0u);
   EXPECT_EQ(ScenarioFlagBits()[511], 0);
+  ResetSaveBlockRegistry();
+  gMapChangeRequest = MapChangeRequest{};
+}
+
+// A save made on the map keeps where the player stands and the way it faces
+// now, not the place and heading the map change put it at.
+TEST(ScenarioBlock, SavesThePlayersPlaceAndHeading) {
+  ResetSaveBlockRegistry();
+  InitCharaPool();
+  ASSERT_TRUE(RegisterSaveBlock("Scenario", ScenarioBlockCallback, kScenarioBlockSize, kScenarioBlockOrder, 0));
+  gMapChangeRequest.x = 1.5f;
+  gMapChangeRequest.heading = 0.25f;
+  uint64_t player = 0;
+  ASSERT_TRUE(CreateChara(&player, 1));
+  GetCharaObject(&player)->position = {-300.0f, 0.0f, -280.0f};
+  GetCharaObject(&player)->yaw = 2.5f;
+  SetPlayerCharaHandle(player);
+  std::vector<uint8_t> image(GetSaveImageSize());
+  ASSERT_TRUE(WriteSaveImage(image.data(), image.size()));
+  const uint8_t* block = nullptr;
+  uint32_t size = 0;
+  ASSERT_TRUE(FindSaveBlock("Scenario", &block, &size, image.data(), image.size()));
+  EXPECT_FLOAT_EQ(base::LoadF32LE(block + 4), -300.0f);
+  EXPECT_FLOAT_EQ(base::LoadF32LE(block + 12), -280.0f);
+  EXPECT_FLOAT_EQ(base::LoadF32LE(block + 16), 2.5f);
+  // Loaded, the next map change places the player there, facing so.
+  gMapChangeRequest = MapChangeRequest{};
+  ASSERT_TRUE(ReadSaveImage(image.data(), image.size()));
+  EXPECT_FLOAT_EQ(gMapChangeRequest.x, -300.0f);
+  EXPECT_FLOAT_EQ(gMapChangeRequest.z, -280.0f);
+  EXPECT_FLOAT_EQ(gMapChangeRequest.heading, 2.5f);
+  SetPlayerCharaHandle(0);
+  InitCharaPool();
   ResetSaveBlockRegistry();
   gMapChangeRequest = MapChangeRequest{};
 }

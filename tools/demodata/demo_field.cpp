@@ -333,14 +333,18 @@ Bytes DemoEventMapDefs() {
 }
 
 namespace {
-// The common parts: the common model and the barrier and bottle effects
-// ("E_A011"-"E_A013", each a small effect pack).
+// The common parts: the common model, the barrier and bottle effects
+// ("E_A011"-"E_A013") and the save point's ("E_A010_SAVE"), each a small
+// effect pack.
 Bytes CommonPartsPack() {
   CharaPackDesc d;
   d.members = {{"name=COMMON_PART", Bytes(256, 0x5A)}};
   for (const char* effect : {"E_A011", "E_A012", "E_A013"})
     d.members.push_back(
         {std::string("name=") + effect, WritePackedStored(WriteEffectPack(effect, {{"TEX", "tex", {1, 2, 3, 4}}}))});
+  // The save point's effect (kind 0 of the save points).
+  d.members.push_back(
+      {"name=E_A010_SAVE", WritePackedStored(WriteEffectPack("E_A010_SAVE", {{"TEX", "tex", {1, 2, 3, 4}}}))});
   return WriteKwzcZlib(WriteCharaPack(d));
 }
 }  // namespace

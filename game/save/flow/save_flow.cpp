@@ -27,6 +27,7 @@ using namespace game::save;
 constexpr char kReloadNotice[] = "古いのでロードし直してください";
 
 SaveInfoSources gSources;
+void (*gStateReport)(bool loaded) = nullptr;
 SaveInfo gSaveInfo;
 std::vector<uint8_t> gImage;
 uint32_t gImageUsed = 0;
@@ -73,6 +74,7 @@ std::tuple<int, int, int, int, int, int> LocalOf(int64_t stamp) {
 namespace game::save {
 
 void SetSaveInfoSources(const SaveInfoSources& sources) { gSources = sources; }
+void SetSaveStateReport(void (*report)(bool loaded)) { gStateReport = report; }
 
 void EncodeTextRef(const char* text, char* out, size_t size, const uint32_t (*ranges)[2], int rangeCount) {
   if (!out || !size) return;
@@ -430,6 +432,7 @@ bool SaveGame() {
   FillSaveInfo(&gSaveInfo);
   gImageReady = gImage.size() >= GetSaveImageSize() && WriteSaveImage(gImage.data(), gImage.size());
   if (gImageReady) gImageUsed = GetSaveImageSize();
+  if (gImageReady && gStateReport) gStateReport(false);
   return gImageReady;
 }
 
@@ -437,6 +440,7 @@ void LoadGame() {
   if (!gLoadSkip) {
     base::Status s = game::save::ReadSaveImageChecked(gImage.data(), gImageUsed);
     if (!s.ok()) DebugPrintf("load: %s\n", s.error().ToString().c_str());
+    if (s.ok() && gStateReport) gStateReport(true);
     StartFadeOut(0.0f, 0xFF000000u);
     StartGameFlow(1);
   }

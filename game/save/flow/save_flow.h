@@ -68,6 +68,9 @@ struct SaveInfoSources {
   int64_t (*now)() = nullptr;
 };
 void SetSaveInfoSources(const SaveInfoSources& sources);
+// Told after every save image made (loaded false) and every one read back
+// (true); the start-up logs the game's state there.
+void SetSaveStateReport(void (*report)(bool loaded));
 
 // Stores `text` into `out` (`size` bytes, NUL included) as 0x0B followed by
 // the decimal id when it equals the text of an id in [first, last]

@@ -309,6 +309,33 @@ TEST_F(SaveFlow, FailedSaveGameWritesNothing) {
   EXPECT_EQ(GetMemoryCardData()->GetSlotStatus(7), kSaveSlotEmpty);
 }
 
+// The state report is told after a whole save image was made and after a
+// read one reached the blocks (the loaded state already in place), never
+// for a save whose image failed.
+std::vector<std::string> gReports;
+void RecordState(bool loaded) {
+  gReports.push_back(std::string(loaded ? "loaded" : "saved") + " " + std::to_string(GetGameData().GetPlayTime()) +
+                     " " + std::to_string(gExtra[0]));
+}
+
+TEST_F(SaveFlow, StateIsReportedAfterEachSaveAndLoad) {
+  gReports.clear();
+  SetSaveStateReport(RecordState);
+  CGameData& g = GetGameData();
+  g.SetPlayTime(4242);
+  ASSERT_EQ(Save(3, 0x21), 16);
+  gFailSave = true;
+  EXPECT_EQ(Save(4, 0x22), 15);
+  gFailSave = false;
+  g.SetPlayTime(7);
+  gExtra[0] = 0;
+  GetMemoryCardAccess(2)->Reset();
+  ASSERT_EQ(Load(3), 16);
+  LoadGame();
+  SetSaveStateReport(nullptr);
+  EXPECT_EQ(gReports, (std::vector<std::string>{"saved 4242 33", "loaded 4242 33"}));
+}
+
 TEST_F(SaveFlow, NoSpaceRefusesNewSlotsButNotOverwrites) {
   PutFile(2, GoodFile());
   SetFreeSpaceForTest(0);
