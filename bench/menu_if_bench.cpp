@@ -34,8 +34,8 @@ void BM_StatusPanelReads(benchmark::State& state) {
       sum += MenuIF::GetMemberLevel(p) + MenuIF::GetMemberExp(p) + MenuIF::GetMemberExpToNext(p);
       sum += int64_t(MenuIF::GetMemberLevelProgress(p));
       for (int32_t e = 0; e < 6; ++e) sum += MenuIF::GetMemberParam(p, e) + MenuIF::GetMemberParamEx(p, e);
-      sum += MenuIF::GetMemberParam1(p) + MenuIF::GetMemberParam2(p) + MenuIF::GetMemberParam3(p);
-      sum += MenuIF::GetMemberParam4(p) + MenuIF::GetMemberParam6(p) + MenuIF::GetMemberParam7(p);
+      sum += MenuIF::GetMemberDerivedParamA(p) + MenuIF::GetMemberDerivedParamB(p) + MenuIF::GetMemberDerivedParamC(p);
+      sum += MenuIF::GetMemberDerivedParamD(p) + MenuIF::GetMemberDerivedParamF(p) + MenuIF::GetMemberDerivedParamG(p);
       sum += MenuIF::GetMemberWeapon(p) + MenuIF::GetMemberEquip1(p) + MenuIF::GetMemberEquip2(p);
       sum += MenuIF::GetMemberEquip3(p) + MenuIF::GetMemberEquip4(p) + MenuIF::GetMemberEquip5(p);
       sum += MenuIF::TestMemberAilment(p, ~0u) + MenuIF::GetMemberGaugeLevel(p);

@@ -84,7 +84,7 @@ const std::vector<Op>& Ops() {
       [](Reader& r) { MenuIF::AddMemberHpPercent(r.Int(), r.Int()); },
       [](Reader& r) { MenuIF::TestMemberGuardBits(r.Int(), uint32_t(r.Int())); },
       [](Reader& r) { MenuIF::SetMemberEquip5(r.Int(), r.Int()); },
-      [](Reader& r) { MenuIF::IsMemberDefaultName(r.Int(), "Fuzz"); },
+      [](Reader& r) { MenuIF::SetMemberName(r.Int(), "Fuzz"); },
       [](Reader& r) { MenuIF::GetMemberDisplayName(r.Int()); },
       [](Reader& r) { MenuIF::GetCharaPetName(r.Int()); },
       [](Reader& r) { MenuIF::GetCharaSubGaugeRate(GetPCStatus(r.Int()), r.Int()); },

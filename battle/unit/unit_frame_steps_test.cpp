@@ -15,6 +15,7 @@
 #include "battle/core/test_scheduler.h"
 #include "battle/present/system_effect_test_support.h"
 #include "battle/unit/unit_base.h"
+#include "battle/unit/unit_root.h"
 #include "battle/unit/unit_test_support.h"
 #include "engine/sysflag.h"
 #include "game/state/config_data.h"
@@ -398,6 +399,28 @@ TEST_F(UnitFrameStepsTest, CharacterSevensDoubleLosesItsNibPartsFirst) {
     const int32_t left = O(u)->modelSet->extraPartCount;
     EXPECT_EQ(left, 3 - int32_t(c.released.size())) << c.chara;
   }
+  SetCharaEffectHooks({});
+}
+
+// A menu's equipment change puts every unit's attachments on again, but
+// only in a battle whose state is not 0.
+TEST_F(UnitFrameStepsTest, RefreshingTheUnitModelsReappliesAttachmentsOnlyInABattle) {
+  CharaEffectHooks hooks;
+  hooks.isActive = [](uint64_t e) { return e == 11; };
+  hooks.getName = [](uint64_t e) -> const char* { return e == 11 ? "KK_01_NIB_C000" : nullptr; };
+  hooks.release = [](uint64_t e, bool) { gReleased.push_back(e); };
+  SetCharaEffectHooks(hooks);
+  u->GetStatus()->SetCharaId(7);  // its double loses the nib parts
+  for (const int32_t battleState : {0, 3}) {
+    gReleased.clear();
+    O(u)->modelSet->extraPartCount = 0;
+    ASSERT_TRUE(AddCharaKKEntry(&O(u)->handle, 1, 11, false));
+    state.SetBattleState(battleState);
+    EXPECT_EQ(BTL::RefreshUnitModels(), battleState != 0);
+    EXPECT_EQ(gReleased, battleState != 0 ? std::vector<uint64_t>{11} : std::vector<uint64_t>{}) << battleState;
+  }
+  BTL::SetBtlMainState(nullptr);
+  EXPECT_FALSE(BTL::RefreshUnitModels()) << "no battle";
   SetCharaEffectHooks({});
 }
 

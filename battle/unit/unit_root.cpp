@@ -7,6 +7,7 @@
 #include "battle/core/main_root.h"
 #include "battle/core/main_state.h"
 #include "battle/core/pad.h"
+#include "battle/present/effect_manager.h"
 #include "battle/unit/battle_units.h"
 #include "battle/unit/unit_pad.h"
 #include "battle/unit/unit_registry.h"
@@ -348,6 +349,15 @@ void SetUnitBattleValues(int32_t unitId, int32_t a, int32_t b) {
   if (u == nullptr) return;
   u->SetParam130(a);
   u->SetParam129(b);
+}
+
+bool RefreshUnitModels() {
+  const CBtlMainState* state = GetBtlMainState();
+  if (state == nullptr || state->GetBattleState() == 0) return false;
+  for (int32_t i = 0; i < GetUnitCount(); ++i)
+    if (CBtlUnitBase* u = GetUnitByIndex(i)) u->ApplyAttachments();
+  if (CBtlEffectManagerTask* effects = GetEffectManager()) effects->RefreshPartyGadgets();
+  return true;
 }
 
 CBtlUnitBase* GetSideUnitById(int32_t side, int32_t unitId) {

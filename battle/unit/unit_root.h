@@ -235,6 +235,11 @@ int32_t FindUnitIdInActionState18();
 // In a battle whose state is not 0, the unit's battle parameters 130 (a)
 // and 129 (b); nothing outside a battle, in state 0, or for an unknown unit.
 void SetUnitBattleValues(int32_t unitId, int32_t a, int32_t b);
+// After a menu changed the equipment during a battle whose state is not 0:
+// every unit's attachments put on again and the effect manager's
+// equipment-dependent effects rebuilt; true. False (nothing done) outside
+// a battle or in state 0.
+bool RefreshUnitModels();
 void SetFreezeBitOfOthers(int32_t bit, bool value, int32_t excludedId);
 bool AnyUnitHasFreezeBit(int32_t bit);
 

@@ -36,6 +36,42 @@ void ForEachChild(uint64_t effect, Fn fn) {
     fn(EffectChildIteratorHandle(&it));
 }
 
+// The display of a character that shares its model set: a kind-2 object
+// that borrows the first model child of the gadget's effect.
+uint64_t CreateDisplay(uint64_t effect, bool hidden) {
+  uint64_t source = 0;
+  ForEachChild(effect, [&](uint64_t child) {
+    const EffectParam* p = SceneObjectGetParams(child);
+    if (!source && p && p->kind == 1 && SceneObjectIsActive(child)) source = child;
+  });
+  if (!source) return 0;
+  EffectParam p;
+  InitEffectParamsForKind(&p, 2);
+  p.kindData = source;
+  for (float& c : p.colour) c = 1.0f;
+  if (hidden) p.flags |= kSceneFlagHidden;
+  uint64_t display = 0;
+  return SceneObjectCreate(&display, &p, nullptr, 0) ? display : 0;
+}
+
+// While displays show a gadget, its effect sits at the part's place on the
+// bone (placement x bone, without the character's world matrix), so the
+// display's source carries that rotation. The display turns it by the
+// character's yaw + pi and takes its position from `matrix` (placement x
+// bone x world): the point where this character's bone puts the part.
+// Kind 2 builds its matrix from these, so the borrowed model lands on
+// `matrix` itself.
+void SetDisplayPlacement(uint64_t scene, float yaw, const Matrix4& matrix, const float* color) {
+  if (!SceneObjectIsActive(scene)) return;
+  SceneObjectRecord* r = SceneObjectLock(scene);
+  if (!r) return;
+  r->params.rotation[0] = r->params.rotation[2] = 0.0f;
+  r->params.rotation[1] = yaw;
+  for (int i = 0; i < 3; ++i) r->params.position[i] = matrix.m[3][i];
+  if (color) std::memcpy(r->params.colour, color, sizeof r->params.colour);
+  MutexUnlock(&r->lock);
+}
+
 }  // namespace
 
 void GadgetEntryFromList(const GadgetListEntry& row, GadgetEntry* out) {
@@ -101,6 +137,15 @@ CharaEffectHooks MakeCharaEffectHooks() {
   h.getName = EffectObjectGetName;
   h.releaseSceneObject = [](uint64_t scene, bool wait) { SceneObjectRelease(&scene, wait); };
   h.sceneObjectIsActive = SceneObjectIsActive;
+  h.createDisplay = CreateDisplay;
+  h.setDisplayFlags = [](uint64_t scene, uint32_t mask, bool on) {
+    if (!SceneObjectIsActive(scene)) return;
+    if (SceneObjectRecord* r = SceneObjectLock(scene)) {
+      r->params.flags = on ? r->params.flags | mask : r->params.flags & ~mask;
+      MutexUnlock(&r->lock);
+    }
+  };
+  h.setDisplayPlacement = SetDisplayPlacement;
   h.registerScriptHandle = [](uint64_t target) { return DremaRegisterPtr(target); };
   // A gadget's models take the character's motion trails.
   h.effectModels = [](uint64_t effect, const void** out, int max) {

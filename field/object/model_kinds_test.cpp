@@ -24,6 +24,7 @@
 #include "gfx/model/motion_defines.h"
 #include "gfx/model/model_instance.h"
 #include "field/object/model_test_fixture.h"
+#include "field/object/rot_trans_matrix.h"
 #include "field/object/field_objects.h"
 #include "field/object/gadget_resources.h"
 #include "gfx/device/front/front_test_env.h"
@@ -515,6 +516,63 @@ TEST_F(ModelKinds, AGadgetJoinsItsCharactersLightSet) {
   SceneObjectReleaseByFlag(kSceneObjectAnyFlag, false);
   o->modelSet.reset();
   InitCharaPool();
+}
+
+// A second character sharing a model set shows the gadget through a display
+// of its own: the gadget's effect sits at its place on the bone, and the
+// display, given the character's yaw + pi and the part's full matrix,
+// draws the borrowed model on that matrix in the display's colour.
+TEST_F(ModelKinds, ADisplayDrawsTheGadgetWhereTheSecondCharactersBonePutsIt) {
+  const Manager::Handle set = mm->CreateLightSet(1);
+  ASSERT_NE(set, 0u);
+  const CharaEffectHooks h = MakeCharaEffectHooks();
+  CharaEffectParams params;
+  params.lightSetHandle = DremaRegisterPtr(set);
+  uint64_t gadget = 0;
+  ASSERT_TRUE(h.createEffectFromData(&gadget, pack.data(), pack.size(), params));
+  EXPECT_EQ(h.createDisplay(effect, false), 0u) << "an effect without a model child has nothing to lend";
+
+  const Vec3 at{4.0f, 30.0f, -2.0f}, turn{0.7f, 0.4f, -0.3f};
+  Matrix4 part, world, r, m;
+  BuildRotTransMatrix(&part, &at, &turn, nullptr);  // placement x bone
+  const float yaw = 0.9f;
+  MtxMultiply(&world, MtxRotationY(&world, yaw + kPi), MtxTranslation(&r, 100.0f, 5.0f, -60.0f));
+  MtxMultiply(&m, &part, &world);
+  static const float kWhite[4] = {1, 1, 1, 1};
+  h.setPlacement(gadget, part, kWhite);
+
+  uint64_t display = h.createDisplay(gadget, false);
+  ASSERT_NE(display, 0u);
+  const uintptr_t instance = SceneObjectGetBorrowedInstance(display);
+  ASSERT_NE(instance, 0u);
+  const float colour[4] = {1.0f, 0.5f, 0.25f, 0.75f};
+  h.setDisplayPlacement(display, yaw + kPi, m, colour);
+  Frame(1);
+  WorkSceneObjectPhase(2, 0);
+  const Manager::InstanceData* d = mm->GetInstanceData(instance);
+  ASSERT_NE(d, nullptr);
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) EXPECT_NEAR(d->world.m[i][j], m.m[i][j], 1e-3f) << i << "," << j;
+  EXPECT_FLOAT_EQ(d->alpha, 0.75f);
+  EXPECT_FLOAT_EQ(d->colors[0][1], 0.5f);
+  EXPECT_FALSE(mm->IsHidden(instance));
+
+  // The character's hidden state reaches its display, either way.
+  h.setDisplayFlags(display, kSceneFlagHidden, true);
+  WorkSceneObjectPhase(2, 0);
+  EXPECT_TRUE(mm->IsHidden(instance));
+  h.setDisplayFlags(display, kSceneFlagHidden, false);
+  WorkSceneObjectPhase(2, 0);
+  EXPECT_FALSE(mm->IsHidden(instance));
+  uint64_t hidden = h.createDisplay(gadget, true);
+  ASSERT_NE(hidden, 0u);
+  WorkSceneObjectPhase(2, 0);
+  EXPECT_TRUE(mm->IsHidden(SceneObjectGetBorrowedInstance(hidden)));
+
+  // The gadget's release takes its displays along.
+  h.release(gadget, false);
+  EXPECT_FALSE(h.sceneObjectIsActive(display));
+  EXPECT_FALSE(h.sceneObjectIsActive(hidden));
 }
 
 }  // namespace

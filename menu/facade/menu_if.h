@@ -49,14 +49,15 @@ float GetMemberLevelProgress(int32_t position);
 // element 0-5.
 int32_t GetMemberParam(int32_t position, int32_t element);
 int32_t GetMemberParamEx(int32_t position, int32_t element);
-// Derived parameter N of the member (the status screen draws 1, 3, 2, 4,
-// 6, 7).
-int32_t GetMemberParam1(int32_t position);
-int32_t GetMemberParam2(int32_t position);
-int32_t GetMemberParam3(int32_t position);
-int32_t GetMemberParam4(int32_t position);
-int32_t GetMemberParam6(int32_t position);
-int32_t GetMemberParam7(int32_t position);
+// The member's seven derived parameters A-G (parameters 1-7 of its
+// record; the status screen draws A, C, B, D, F, G).
+int32_t GetMemberDerivedParamA(int32_t position);
+int32_t GetMemberDerivedParamB(int32_t position);
+int32_t GetMemberDerivedParamC(int32_t position);
+int32_t GetMemberDerivedParamD(int32_t position);
+int32_t GetMemberDerivedParamE(int32_t position);
+int32_t GetMemberDerivedParamF(int32_t position);
+int32_t GetMemberDerivedParamG(int32_t position);
 void RecomputeMember(int32_t position);
 bool TestMemberAilment(int32_t position, uint32_t bits);
 bool TestMemberGuardBits(int32_t position, uint32_t bits);  // 0x400000 is always false
@@ -76,7 +77,7 @@ float GetMemberGauge(int32_t position);
 int32_t GetMemberGaugeLevel(int32_t position);
 // Stores the member's name; a name equal to the default name clears the
 // entered one.
-void IsMemberDefaultName(int32_t position, const char* text);
+void SetMemberName(int32_t position, const char* text);
 std::string GetMemberDisplayName(int32_t position);
 std::string GetMemberNameForText(int32_t position);
 std::string GetMemberFirstName(int32_t position);
@@ -101,10 +102,10 @@ int32_t GetCharaMaxTp(const CPCStatus* status);
 float GetCharaSubGaugeRate(const CPCStatus* status, int32_t i);
 // The four derived parameters the enemy data card shows: parameters 1-4 of
 // the record.
-int32_t GetCharaParam1(const CPCStatus* status);
-int32_t GetCharaParam2(const CPCStatus* status);
-int32_t GetCharaParam3(const CPCStatus* status);
-int32_t GetCharaParam4(const CPCStatus* status);
+int32_t GetCharaDerivedParamA(const CPCStatus* status);
+int32_t GetCharaDerivedParamB(const CPCStatus* status);
+int32_t GetCharaDerivedParamC(const CPCStatus* status);
+int32_t GetCharaDerivedParamD(const CPCStatus* status);
 // The rate in percent (100 normal) of element i = 0..5; 100 outside.
 int32_t GetCharaParamEx(const CPCStatus* status, int32_t i);
 // Word 27 of the monster record whose id is the character's.
@@ -132,6 +133,14 @@ bool ResolveNameTag(char* out, size_t size, const char* tag);
 // ---- party models -----------------------------------------------------------------
 void RequestPcModelRefresh(int32_t chara);  // ids 10 and above are ignored
 void RequestPcModelRefresh2(int32_t chara);
+// Brings the nine party characters' attachment sets up to date; true when
+// all of them were current already.
+bool UpdatePartyAttachments();
+// Resets the party model system (every member's model and costume sets).
+void ResetPartyModels();
+// After an equipment change made during a battle (system flag 2): the
+// battle units' models refreshed; false outside a battle.
+bool RefreshBattleModels();
 
 // ---- numbers ------------------------------------------------------------------------
 int32_t Max(int32_t a, int32_t b);
@@ -672,7 +681,7 @@ void ScrollWorldNavi(int32_t mode);
 bool SetWorldViewCamera(int32_t placeId);
 // The share of navigation entries 1-75 (entry 29 left out) in state n (1 or
 // 2; 0 for other n) of the 74 counted.
-float GetPlayerPosScaled(int32_t n);
+float GetWorldNaviRate(int32_t n);
 
 }  // namespace MenuIF
 

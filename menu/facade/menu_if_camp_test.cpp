@@ -44,11 +44,12 @@ TEST(MenuIfCamp, ElementsAndParametersByPosition) {
     EXPECT_EQ(MenuIF::GetMemberParam(0, e), 0) << "only the six elements: " << e;
     EXPECT_EQ(MenuIF::GetMemberParamEx(0, e), 0) << e;
   }
-  const int32_t params[6] = {MenuIF::GetMemberParam1(0), MenuIF::GetMemberParam2(0), MenuIF::GetMemberParam3(0),
-                             MenuIF::GetMemberParam4(0), MenuIF::GetMemberParam6(0), MenuIF::GetMemberParam7(0)};
-  const int32_t want[6] = {100, 101, 102, 103, 105, 106};
-  for (int32_t i = 0; i < 6; ++i) EXPECT_EQ(params[i], want[i]) << i;
-  EXPECT_EQ(MenuIF::GetMemberParam1(1), 0) << "an empty position";
+  const int32_t params[7] = {MenuIF::GetMemberDerivedParamA(0), MenuIF::GetMemberDerivedParamB(0),
+                             MenuIF::GetMemberDerivedParamC(0), MenuIF::GetMemberDerivedParamD(0),
+                             MenuIF::GetMemberDerivedParamE(0), MenuIF::GetMemberDerivedParamF(0),
+                             MenuIF::GetMemberDerivedParamG(0)};
+  for (int32_t i = 0; i < 7; ++i) EXPECT_EQ(params[i], 100 + i) << "parameter " << i + 1;
+  EXPECT_EQ(MenuIF::GetMemberDerivedParamA(1), 0) << "an empty position";
 }
 
 TEST(MenuIfCamp, TheAllAttachmentsCheckNeedsEveryAttachmentHeld) {

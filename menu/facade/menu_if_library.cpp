@@ -114,7 +114,7 @@ bool SetWorldViewCamera(int32_t placeId) {
   return true;
 }
 
-float GetPlayerPosScaled(int32_t n) {
+float GetWorldNaviRate(int32_t n) {
   const int32_t wanted = n == 1 || n == 2 ? n : 0;
   int32_t count = 0;
   for (int32_t entry = 1; entry <= kNaviEntries; ++entry) {

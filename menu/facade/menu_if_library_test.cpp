@@ -80,16 +80,16 @@ TEST(MenuIfLibrary, TheLoggedOffSwitch) {
 int32_t gStates[76];
 
 TEST(MenuIfLibrary, NavigationSharesLeaveEntry29Out) {
-  EXPECT_EQ(MenuIF::GetPlayerPosScaled(1), 0.0f) << "no entries without the field";
+  EXPECT_EQ(MenuIF::GetWorldNaviRate(1), 0.0f) << "no entries without the field";
   for (int32_t& s : gStates) s = 0;
   for (int32_t e : {1, 2, 29, 75}) gStates[e] = 1;
   gStates[3] = 2;
   MenuIF::WorldNaviHooks hooks;
   hooks.entryState = [](int32_t entry) { return gStates[entry]; };
   MenuIF::SetWorldNaviHooks(hooks);
-  EXPECT_FLOAT_EQ(MenuIF::GetPlayerPosScaled(1), 3.0f / 74.0f);
-  EXPECT_FLOAT_EQ(MenuIF::GetPlayerPosScaled(2), 1.0f / 74.0f);
-  EXPECT_FLOAT_EQ(MenuIF::GetPlayerPosScaled(7), 70.0f / 74.0f) << "state 0 for other arguments";
+  EXPECT_FLOAT_EQ(MenuIF::GetWorldNaviRate(1), 3.0f / 74.0f);
+  EXPECT_FLOAT_EQ(MenuIF::GetWorldNaviRate(2), 1.0f / 74.0f);
+  EXPECT_FLOAT_EQ(MenuIF::GetWorldNaviRate(7), 70.0f / 74.0f) << "state 0 for other arguments";
   MenuIF::SetWorldNaviHooks({});
 }
 

@@ -7,8 +7,11 @@
 #include <string>
 
 #include "battle/core/tables/tables.h"
+#include "battle/unit/unit_root.h"
+#include "engine/sysflag.h"
 #include "game/state/game_data.h"
 #include "game/state/pc_status.h"
+#include "gfx/model/chara_party.h"
 #include "menu/book/menu_tables.h"
 #include "menu/facade/menu_if.h"
 #include "menu/facade/facade_reads.h"
@@ -130,12 +133,13 @@ int32_t GetMemberParamEx(int32_t p, int32_t e) {
   if (e < 0 || e > 5) return 0;
   return Read(Member(p), 0, [e](const CPCStatus& s) { return s.GetElementResist(e); });
 }
-int32_t GetMemberParam1(int32_t p) { return DerivedParam(p, 1); }
-int32_t GetMemberParam2(int32_t p) { return DerivedParam(p, 2); }
-int32_t GetMemberParam3(int32_t p) { return DerivedParam(p, 3); }
-int32_t GetMemberParam4(int32_t p) { return DerivedParam(p, 4); }
-int32_t GetMemberParam6(int32_t p) { return DerivedParam(p, 6); }
-int32_t GetMemberParam7(int32_t p) { return DerivedParam(p, 7); }
+int32_t GetMemberDerivedParamA(int32_t p) { return DerivedParam(p, 1); }
+int32_t GetMemberDerivedParamB(int32_t p) { return DerivedParam(p, 2); }
+int32_t GetMemberDerivedParamC(int32_t p) { return DerivedParam(p, 3); }
+int32_t GetMemberDerivedParamD(int32_t p) { return DerivedParam(p, 4); }
+int32_t GetMemberDerivedParamE(int32_t p) { return DerivedParam(p, 5); }
+int32_t GetMemberDerivedParamF(int32_t p) { return DerivedParam(p, 6); }
+int32_t GetMemberDerivedParamG(int32_t p) { return DerivedParam(p, 7); }
 void RecomputeMember(int32_t p) {
   if (CPCStatus* pc = Member(p)) pc->Recompute(true, true);
 }
@@ -192,7 +196,7 @@ float GetMemberGauge(int32_t p) {
 int32_t GetMemberGaugeLevel(int32_t p) {
   return Read(Member(p), 0, [](const CPCStatus& s) { return s.GetGaugeLevel(); });
 }
-void IsMemberDefaultName(int32_t p, const char* text) {
+void SetMemberName(int32_t p, const char* text) {
   if (CPCStatus* pc = Member(p)) pc->SetEnteredName(text);
 }
 std::string GetMemberDisplayName(int32_t p) {
@@ -239,10 +243,10 @@ int32_t GetCharaTp(const CPCStatus* s) { return s ? s->GetTp() : 0; }
 int32_t GetCharaMaxHp(const CPCStatus* s) { return s ? s->GetMaxHp() : 0; }
 int32_t GetCharaMaxTp(const CPCStatus* s) { return s ? s->GetMaxTp() : 0; }
 float GetCharaSubGaugeRate(const CPCStatus* s, int32_t i) { return s ? s->GetSubGaugeRate(i) : 0.0f; }
-int32_t GetCharaParam1(const CPCStatus* s) { return s ? s->GetParam(1) : 0; }
-int32_t GetCharaParam2(const CPCStatus* s) { return s ? s->GetParam(2) : 0; }
-int32_t GetCharaParam3(const CPCStatus* s) { return s ? s->GetParam(3) : 0; }
-int32_t GetCharaParam4(const CPCStatus* s) { return s ? s->GetParam(4) : 0; }
+int32_t GetCharaDerivedParamA(const CPCStatus* s) { return s ? s->GetParam(1) : 0; }
+int32_t GetCharaDerivedParamB(const CPCStatus* s) { return s ? s->GetParam(2) : 0; }
+int32_t GetCharaDerivedParamC(const CPCStatus* s) { return s ? s->GetParam(3) : 0; }
+int32_t GetCharaDerivedParamD(const CPCStatus* s) { return s ? s->GetParam(4) : 0; }
 int32_t GetCharaParamEx(const CPCStatus* s, int32_t i) { return s && i >= 0 && i < 6 ? s->GetElementResist(i) : 100; }
 int32_t GetCharaBookValue(const CPCStatus* s) {
   if (!s || s->GetCharaId() < 0) return 0;
@@ -302,6 +306,9 @@ void RequestPcModelRefresh(int32_t chara) {
   if (chara < 10 && h.requestPcModelRefresh) h.requestPcModelRefresh(chara);
 }
 void RequestPcModelRefresh2(int32_t chara) { RequestPcModelRefresh(chara); }
+bool UpdatePartyAttachments() { return PollPartyModelChanges(GetPartyModelSystem()); }
+void ResetPartyModels() { ResetPartyModelSystem(GetPartyModelSystem()); }
+bool RefreshBattleModels() { return GetSystemFlag(2) != 0 && BTL::RefreshUnitModels(); }
 
 // ---- numbers ----------------------------------------------------------------------------------------
 

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "battle/core/main_state.h"
+#include "engine/sysflag.h"
 #include "game/state/config_data.h"
 #include "game/state/game_data.h"
 #include "game/state/pc_status.h"
@@ -47,7 +49,7 @@ TEST(MenuIfParty, PositionsLeaderAndOutsideCalls) {
     EXPECT_EQ(MenuIF::AddMemberHp(p, 50), 0);
     EXPECT_FALSE(MenuIF::TestMemberAilment(p, ~0u));
     EXPECT_EQ(MenuIF::GetMemberDisplayName(p), "");
-    MenuIF::IsMemberDefaultName(p, "X");
+    MenuIF::SetMemberName(p, "X");
     MenuIF::RecomputeMember(p);
     EXPECT_EQ(MenuIF::GetMemberTitleIndex(p), 0);
   }
@@ -125,12 +127,12 @@ TEST(MenuIfParty, NamesFollowTheDictionaryUntilOneIsEntered) {
   EXPECT_EQ(MenuIF::GetMemberFirstName(0), state.TextOf(20009));
   EXPECT_EQ(MenuIF::GetMemberLastName(0), state.TextOf(20010));
 
-  MenuIF::IsMemberDefaultName(0, "Zed");
+  MenuIF::SetMemberName(0, "Zed");
   EXPECT_EQ(MenuIF::GetMemberDisplayName(0), "Zed");
   EXPECT_EQ(MenuIF::GetMemberPetName(0), "Zed");
   // The default name entered again clears the stored one, so the name
   // follows the dictionary's language afterwards.
-  MenuIF::IsMemberDefaultName(0, state.TextOf(20009).c_str());
+  MenuIF::SetMemberName(0, state.TextOf(20009).c_str());
   EXPECT_EQ(GetPCStatus(4)->b.name[0], '\0');
   state.language = "fr";
   EXPECT_EQ(MenuIF::GetMemberDisplayName(0), state.TextOf(20009));
@@ -228,6 +230,22 @@ TEST(MenuIfParty, ModelRefreshOnlyBelowTen) {
   MenuIF::RequestPcModelRefresh(10);
   MenuIF::RequestPcModelRefresh2(200);
   EXPECT_EQ(state.refreshes, (std::vector<int32_t>{3, 9}));
+}
+
+// An equipment change refreshes the battle's models only while a battle
+// (system flag 2) runs and has left state 0.
+TEST(MenuIfParty, BattleModelsAreRefreshedOnlyDuringABattle) {
+  BTL::CBtlMainState battle;
+  BTL::SetBtlMainState(&battle);
+  battle.SetBattleState(3);
+  SetSystemFlag(2, 0);
+  EXPECT_FALSE(MenuIF::RefreshBattleModels()) << "not in a battle";
+  SetSystemFlag(2, 1);
+  EXPECT_TRUE(MenuIF::RefreshBattleModels());
+  battle.SetBattleState(0);
+  EXPECT_FALSE(MenuIF::RefreshBattleModels()) << "state 0";
+  SetSystemFlag(2, 0);
+  BTL::SetBtlMainState(nullptr);
 }
 
 TEST(MenuIfNumbers, MaxAndClampTestTheUpperBoundFirst) {

@@ -323,11 +323,11 @@ int32_t CharaStatItemValue(int32_t position, int32_t item) {
   switch ((item - kFirstStatItem) / 2) {
     case 0: return MenuIF::GetMemberMaxHp(position);
     case 1: return MenuIF::GetMemberMaxTp(position);
-    case 2: return MenuIF::GetMemberParam1(position);
-    case 3: return MenuIF::GetMemberParam3(position);
-    case 4: return MenuIF::GetMemberParam2(position);
-    case 5: return MenuIF::GetMemberParam4(position);
-    default: return MenuIF::GetMemberParam6(position);
+    case 2: return MenuIF::GetMemberDerivedParamA(position);
+    case 3: return MenuIF::GetMemberDerivedParamC(position);
+    case 4: return MenuIF::GetMemberDerivedParamB(position);
+    case 5: return MenuIF::GetMemberDerivedParamD(position);
+    default: return MenuIF::GetMemberDerivedParamF(position);
   }
 }
 

@@ -48,12 +48,12 @@ CMenuObjComParam::CMenuObjComParam(CMenuObjManager* manager)
 CMenuObjComParam::~CMenuObjComParam() = default;
 
 void CMenuObjComParam::Read(int32_t p, int32_t out[kParams]) {
-  out[0] = MenuIF::GetMemberParam1(p);
-  out[1] = MenuIF::GetMemberParam3(p);
-  out[2] = MenuIF::GetMemberParam2(p);
-  out[3] = MenuIF::GetMemberParam4(p);
-  out[4] = MenuIF::GetMemberParam6(p);
-  out[5] = MenuIF::GetMemberParam7(p);
+  out[0] = MenuIF::GetMemberDerivedParamA(p);
+  out[1] = MenuIF::GetMemberDerivedParamC(p);
+  out[2] = MenuIF::GetMemberDerivedParamB(p);
+  out[3] = MenuIF::GetMemberDerivedParamD(p);
+  out[4] = MenuIF::GetMemberDerivedParamF(p);
+  out[5] = MenuIF::GetMemberDerivedParamG(p);
 }
 
 void CMenuObjComParam::ReadChanged(int32_t out[kParams]) const {

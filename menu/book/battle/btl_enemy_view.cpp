@@ -88,9 +88,15 @@ void CMenuObjSpectaclesParam::Draw() {
     SetSpriteText(1100 + k, Text(kLabelTexts[k]), font_.get(), 0, false, 0, 0, 0, true, 0, 0);
   const int32_t book = MenuIF::GetMonsterBookNo(MenuIF::GetCharaId(unit));
   SetSpriteText(1200, MenuIF::GetMonsterName(book).c_str(), font_.get(), 0, false, 0, 0, 0, true, 0, 0);
-  const int32_t numbers[] = {MenuIF::GetCharaHp(unit),     MenuIF::GetCharaMaxHp(unit),  MenuIF::GetCharaTp(unit),
-                             MenuIF::GetCharaMaxTp(unit),  MenuIF::GetCharaParam1(unit), MenuIF::GetCharaParam3(unit),
-                             MenuIF::GetCharaParam2(unit), MenuIF::GetCharaParam4(unit), MenuIF::GetCharaLevel(unit)};
+  const int32_t numbers[] = {MenuIF::GetCharaHp(unit),
+                             MenuIF::GetCharaMaxHp(unit),
+                             MenuIF::GetCharaTp(unit),
+                             MenuIF::GetCharaMaxTp(unit),
+                             MenuIF::GetCharaDerivedParamA(unit),
+                             MenuIF::GetCharaDerivedParamC(unit),
+                             MenuIF::GetCharaDerivedParamB(unit),
+                             MenuIF::GetCharaDerivedParamD(unit),
+                             MenuIF::GetCharaLevel(unit)};
   for (int32_t k = 0; k < 9; ++k) SetSpriteTextF(1201 + k, uint32_t(numbers[k]), font_.get(), "%d", 1, false, 0, 0);
   SetSpriteText(1210, Text(kTypeTextBase + MenuIF::GetCharaBookValue(unit)), font_.get(), 0, false, 0, 0, 0, true, 0,
                 0);

@@ -123,7 +123,7 @@ void CMenuObjWorldDog::Draw() {
   const int32_t bars[2] = {1100, 1101};
   for (int32_t n = 1; n <= 2; ++n)
     if (CMenuSprObj* s = GetSprManager()->FindSprite(bars[n - 1]))
-      s->key().width = s->definition().rest.width * MenuIF::GetPlayerPosScaled(n);
+      s->key().width = s->definition().rest.width * MenuIF::GetWorldNaviRate(n);
   CMenuObjBase::Draw();
 }
 

@@ -203,7 +203,7 @@ void CMenuObjStatusCharaName::BeginTransition() {
   SetMenuModelHidden(true);
 }
 
-void CMenuObjStatusCharaName::CommitName(const char* text) { MenuIF::IsMemberDefaultName(param, text); }
+void CMenuObjStatusCharaName::CommitName(const char* text) { MenuIF::SetMemberName(param, text); }
 
 bool CMenuObjStatusCharaName::Input() {
   MenuClearPointerForPad();
@@ -324,8 +324,9 @@ void CMenuObjStatusParam::Draw() {
     SetSpriteText(1200 + i, Text(kParamLabels[i]), labelFont_.get(), 0, false, 0, 0, 0, true, 0, 0);
   for (int32_t i = 0; i < 3; ++i)
     SetSpriteText(1400 + i, Text(kElementLabels[i]), labelFont_.get(), 0, false, 0, 0, 0, true, 0, 0);
-  const int32_t values[6] = {MenuIF::GetMemberParam1(p), MenuIF::GetMemberParam3(p), MenuIF::GetMemberParam2(p),
-                             MenuIF::GetMemberParam4(p), MenuIF::GetMemberParam6(p), MenuIF::GetMemberParam7(p)};
+  const int32_t values[6] = {MenuIF::GetMemberDerivedParamA(p), MenuIF::GetMemberDerivedParamC(p),
+                             MenuIF::GetMemberDerivedParamB(p), MenuIF::GetMemberDerivedParamD(p),
+                             MenuIF::GetMemberDerivedParamF(p), MenuIF::GetMemberDerivedParamG(p)};
   for (int32_t i = 0; i < 6; ++i) SetSpriteTextF(1300 + i, uint32_t(values[i]), labelFont_.get(), "%d", 3, false, 0, 0);
 }
 

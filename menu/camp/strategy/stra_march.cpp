@@ -107,7 +107,7 @@ void CMenuObjStraMarchCharaOne::Draw() {
   CMenuObjBaseCharaStatus::Draw();
   strategy::PutText(this, 1300, Text(30052), font_.get());
   // The third parameter of the member's status (its battle movement).
-  strategy::PutNumber(this, 1001, MenuIF::GetMemberParam3(param), font_.get());
+  strategy::PutNumber(this, 1001, MenuIF::GetMemberDerivedParamC(param), font_.get());
 }
 
 // ---- CMenuObjStraMarchCharaList ------------------------------------------------------------------
