@@ -146,6 +146,10 @@
 #      the title idling, the map being ready and the window opening and
 #      closing: the sign's line read in its window and the window closed
 #      by the pad's A, once, no second one opening (see there).
+#  44. the town's people from a new game on the pad: the town's music, the
+#      shopkeeper's shop with a sword bought, the card player's question
+#      answered Yes, a hand of poker and the field back, then answered No
+#      (see there).
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it. The demo run presents every frame
 # the draw thread draws, through the swap chain.
@@ -3042,6 +3046,95 @@ presses=$(grep -c "^zandu: input script: frame [0-9]*: a down (line [89])$" "$tm
 [ "$presses" = 2 ] || fail "signwalk: $presses of the two presses on the window played"
 check_sign_line signwalk 60
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "signwalk: the game did not run on"
+end_case
+
+# 44. The town's people, from a new game chosen on the title's menu with
+# A, by an input script on the pad anchored on the game's moments. The
+# town plays its music. The leader walks north, then west to the
+# shopkeeper (-300, 150), and A talks: its greeting, closed with A, then
+# the shop (scene 3): A opens the buy list on its first tab (the bottle
+# 610), the right trigger turns to the next (the sword 611, at 200), right
+# counts one, A settles the deal from the new game's purse of 500, B leaves
+# the list and B the shop. Then south, then east to the card player (350,
+# -150), and A talks: its select window asks whether to play, A answers Yes
+# (row 0), its line is closed with A, and a hand of poker starts on the 100
+# coins it stakes: B past the rules question, up for a bet of 1, A to bet,
+# X to stand pat, A on the judgement, B twice. Back on the field A talks
+# again: the same question, down and A answer No (row 1), and its other
+# line is closed with A. The log shows the music, the deal, each answer
+# and the hand from its start to its end (the coins 100 - 1 + the judged
+# category's payout).
+write_settings townpeople
+printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file townpeople)"
+cat >"$tmp/townpeople.input" <<'IN'
+# New Game from the title's menu.
+10@title hold 2 a
+# North, then west to the shopkeeper (-300, 150); A talks.
+90@map:dmap00 hold 60 lefty 0.5
+170@map:dmap00 hold 90 leftx -0.5
+290@map:dmap00 hold 2 a
+# Its greeting, closed; the shop: the buy list, the next tab, one sword,
+# the deal, out of the list and the shop.
+90@window:open hold 2 a
+50@scene:3:open hold 2 a
+80@scene:3:open hold 2 righttrigger
+110@scene:3:open hold 2 right
+140@scene:3:open hold 2 a
+170@scene:3:open hold 2 b
+200@scene:3:open hold 2 b
+# South, then east to the card player (350, -150); A talks.
+30@scene:3:closed hold 105 lefty -0.5
+160@scene:3:closed hold 195 leftx 0.5
+380@scene:3:closed hold 2 a
+# "A hand of poker?" Yes; its line, closed.
+30@window:open hold 2 a
+150@window:open hold 2 a
+# The hand, then A to talk again once the field is back.
+200@window:closed hold 3 b
+260@window:closed hold 3 dpup
+320@window:closed hold 3 a
+440@window:closed hold 3 x
+500@window:closed hold 3 a
+560@window:closed hold 3 b
+620@window:closed hold 3 b
+760@window:closed hold 2 a
+# The question again: No; its other line, closed.
+20@window:open hold 2 dpdown
+40@window:open hold 2 a
+150@window:open hold 2 a
+1@window:closed hold 1 righty 0.05
+IN
+wait_for="^zandu: input script: frame [0-9]*: anchor window:closed (line 36) reached$" linger=1
+run townpeople "$tmp/demo" 1 --accept-agreement --input-script "$tmp/townpeople.input"
+wait_for= linger=
+python3 - "$tmp/townpeople.err" <<'PY' || fail "townpeople: $(grep -E "anchor|select window|sound: music|poker: (started|judged|ended)|shop: |menu scene 3" "$tmp/townpeople.err" | tr '\n' ';')"
+import re, sys
+lines = [l.rstrip("\n") for l in open(sys.argv[1], errors="replace")]
+game = [l[len("zandu: "):] for l in lines if l.startswith("zandu: ")]
+anchors = [m[1] for l in game if (m := re.match(r"input script: frame \d+: anchor (.*) reached$", l))]
+assert anchors == ["title (line 2)", "map:dmap00 (line 4)", "window:open (line 9)", "scene:3:open (line 10)",
+                   "scene:3:closed (line 17)", "window:open (line 21)", "window:closed (line 24)",
+                   "window:open (line 33)", "window:closed (line 36)"], anchors
+judged = [l for l in game if l.startswith("poker: judged")]
+assert len(judged) == 1, judged
+category = int(re.match(r"poker: judged category (\d+), payout \d+$", judged[0])[1])
+payout = [0, 1, 2, 3, 5, 7, 7, 10, 20, 50, 100][category]
+want = ["npc: person 1001 placed (DEMO_SHOPKEEPER)", "npc: person 1002 placed (DEMO_CARD_PLAYER)",
+        "shop: item 611 x 1 settled, held 1", "shop: deal of mode 1 settled for 200, money 300",
+        "menu scene 3 closed: *", "select window 22: answer 0", "poker: started, coins 100",
+        "poker: judged category %d, payout %d" % (category, payout),
+        "poker: ended, coins %d, result 0" % (99 + payout), "select window 22: answer 1"]
+at = 0
+for w in want:
+    head, _, tail = w.partition("*")
+    while at < len(game) and not (game[at].startswith(head) and game[at].endswith(tail)):
+        at += 1
+    assert at < len(game), "missing, or out of order: " + w
+assert "sound: music MUS_DEMO_A plays on index 0" in lines, "the town's music did not play"
+assert [l for l in game if l.startswith("select window 22")] == want[5:6] + want[9:], "not the two answers"
+assert sum(l.startswith("poker: started") for l in game) == 1, "not one hand of poker"
+PY
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "townpeople: the game did not run on"
 end_case
 
 echo "$((cases - failed_cases)) passed, $failed_cases failed"
