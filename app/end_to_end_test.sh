@@ -1737,7 +1737,8 @@ end_case
 
 # 18. The game flow: a new game from the title runs the start-up program, which
 # changes to the demo map; the demo map's program waits on two suspends,
-# places its person and its wolf symbol, sets its sign and runs on.
+# places its person and its wolf symbol, then the town's shopkeeper and card
+# player, sets its sign and runs on.
 mkdir -p "$tmp/newgame"
 cp -r "$tmp/demo/Data64" "$tmp/newgame/Data64"
 write_settings newgame
@@ -1750,17 +1751,18 @@ grep -q "^zandu: end script dmap00$" "$tmp/newgame.err" && fail "newgame: the de
 grep -q "failed changemap" "$tmp/newgame.err" && fail "newgame: $(grep -m1 "failed changemap" "$tmp/newgame.err")"
 grep -q "^zandu: npc/" "$tmp/newgame.err" && fail "newgame: $(grep -m1 "^zandu: npc/" "$tmp/newgame.err")"
 # The NPC task ran in (nearly) every work step since the NPC system
-# started; the demo map's program placed its person and its wolf symbol from
-# the map's NPC pack, each with its sight, hearing, territory and move area.
+# started; the demo map's program placed its three persons and its wolf
+# symbol from the map's NPC pack, each with its sight, hearing, territory and
+# move area.
 npc_line=$(sed -n 's/^zandu: npcs \([0-9]*\), ai areas \([0-9]*\), npc task runs \([0-9]*\) of \([0-9]*\)$/\1 \2 \3 \4/p' "$tmp/newgame.err")
 read -r npc_live npc_areas npc_runs npc_steps <<<"${npc_line:-x x 0 0}"
-if [ "$npc_live $npc_areas" != "2 8" ] || [ "$npc_runs" -lt 1 ] || [ $((npc_steps - npc_runs)) -gt 3 ]; then
-  fail "newgame: NPC line '${npc_line}' (expected two NPCs, eight AI areas, task runs within 3 of the steps)"
+if [ "$npc_live $npc_areas" != "4 16" ] || [ "$npc_runs" -lt 1 ] || [ $((npc_steps - npc_runs)) -gt 3 ]; then
+  fail "newgame: NPC line '${npc_line}' (expected four NPCs, 16 AI areas, task runs within 3 of the steps)"
 fi
-# The wolf is an encounter symbol, the person a talk target; the scopes
-# are the person's talk scope and the sign.
-grep -q "^zandu: encounter symbols 1, talk targets 1, scopes 2$" "$tmp/newgame.err" ||
-  fail "newgame: '$(grep "^zandu: encounter symbols" "$tmp/newgame.err")' (expected the wolf, the person and the sign)"
+# The wolf is an encounter symbol, the three persons talk targets; the
+# scopes are their talk scopes and the sign.
+grep -q "^zandu: encounter symbols 1, talk targets 3, scopes 4$" "$tmp/newgame.err" ||
+  fail "newgame: '$(grep "^zandu: encounter symbols" "$tmp/newgame.err")' (expected the wolf, the three persons and the sign)"
 # A first start from the boot to the first map: the title entered on its
 # map, its script asking for consent, the confirm aid's presses accepting
 # the agreement and the privacy policy, the title idle on "titletitle" with
@@ -2701,8 +2703,8 @@ end_case
 # last line again: 50101, 50102, 50103, 50103. The draw log shows the name
 # "Villager" (8 glyphs, 48 indices) and each line drawn whole, in order:
 # 23, 25 and 13 glyphs (138, 150 and 78 indices). At the end the wolf is an
-# encounter symbol, the person a talk target, and the scopes are its talk
-# scope and the sign. (The talks are the script's: the leader stands at the
+# encounter symbol, the three persons talk targets, and the scopes are
+# their talk scopes and the sign. (The talks are the script's: the leader stands at the
 # map's origin, out of the person's reach, and presses nothing.)
 write_settings npctalk
 wait_for="^zandu: run script NPCTALK: ended$"
@@ -2758,8 +2760,8 @@ assert whole == ["138", "150", "78"], whole
 PY
 }
 check_person_lines npctalk "the person's lines in its talk window"
-grep -q "^zandu: encounter symbols 1, talk targets 1, scopes 2$" "$tmp/npctalk.err" ||
-  fail "npctalk: '$(grep "^zandu: encounter symbols" "$tmp/npctalk.err")' (expected the wolf, the person and the sign)"
+grep -q "^zandu: encounter symbols 1, talk targets 3, scopes 4$" "$tmp/npctalk.err" ||
+  fail "npctalk: '$(grep "^zandu: encounter symbols" "$tmp/npctalk.err")' (expected the wolf, the three persons and the sign)"
 # The same talks on real presses: an input script steps the leader from
 # the map's origin towards the person (100 to its right) with short pushes
 # of the stick every 30 frames, each followed by A (the leader is ready at a
