@@ -152,6 +152,10 @@
 #  43. Continue on the title's menu with that save: the load screen, slot 0
 #      loaded, the same state line logged, the leader walking from the saved
 #      place (see there).
+#  44. the town's people from a new game on the pad: the town's music, the
+#      shopkeeper's shop with a sword bought, the card player's question
+#      answered Yes, a hand of poker and the field back, then answered No
+#      (see there).
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it. The demo run presents every frame
 # the draw thread draws, through the swap chain.
@@ -1739,7 +1743,8 @@ end_case
 
 # 18. The game flow: a new game from the title runs the start-up program, which
 # changes to the demo map; the demo map's program waits on two suspends,
-# places its person and its wolf symbol, sets its sign and runs on.
+# places its person and its wolf symbol, then the town's shopkeeper and card
+# player, sets its sign and runs on.
 mkdir -p "$tmp/newgame"
 cp -r "$tmp/demo/Data64" "$tmp/newgame/Data64"
 write_settings newgame
@@ -1752,17 +1757,18 @@ grep -q "^zandu: end script dmap00$" "$tmp/newgame.err" && fail "newgame: the de
 grep -q "failed changemap" "$tmp/newgame.err" && fail "newgame: $(grep -m1 "failed changemap" "$tmp/newgame.err")"
 grep -q "^zandu: npc/" "$tmp/newgame.err" && fail "newgame: $(grep -m1 "^zandu: npc/" "$tmp/newgame.err")"
 # The NPC task ran in (nearly) every work step since the NPC system
-# started; the demo map's program placed its person and its wolf symbol from
-# the map's NPC pack, each with its sight, hearing, territory and move area.
+# started; the demo map's program placed its three persons and its wolf
+# symbol from the map's NPC pack, each with its sight, hearing, territory and
+# move area.
 npc_line=$(sed -n 's/^zandu: npcs \([0-9]*\), ai areas \([0-9]*\), npc task runs \([0-9]*\) of \([0-9]*\)$/\1 \2 \3 \4/p' "$tmp/newgame.err")
 read -r npc_live npc_areas npc_runs npc_steps <<<"${npc_line:-x x 0 0}"
-if [ "$npc_live $npc_areas" != "2 8" ] || [ "$npc_runs" -lt 1 ] || [ $((npc_steps - npc_runs)) -gt 3 ]; then
-  fail "newgame: NPC line '${npc_line}' (expected two NPCs, eight AI areas, task runs within 3 of the steps)"
+if [ "$npc_live $npc_areas" != "4 16" ] || [ "$npc_runs" -lt 1 ] || [ $((npc_steps - npc_runs)) -gt 3 ]; then
+  fail "newgame: NPC line '${npc_line}' (expected four NPCs, 16 AI areas, task runs within 3 of the steps)"
 fi
-# The wolf is an encounter symbol, the person a talk target; the scopes
-# are the person's talk scope, the sign and the save point.
-grep -q "^zandu: encounter symbols 1, talk targets 1, scopes 3$" "$tmp/newgame.err" ||
-  fail "newgame: '$(grep "^zandu: encounter symbols" "$tmp/newgame.err")' (expected the wolf, the person, the sign and the save point)"
+# The wolf is an encounter symbol, the three persons talk targets; the
+# scopes are their talk scopes, the sign and the save point.
+grep -q "^zandu: encounter symbols 1, talk targets 3, scopes 5$" "$tmp/newgame.err" ||
+  fail "newgame: '$(grep "^zandu: encounter symbols" "$tmp/newgame.err")' (expected the wolf, the three persons, the sign and the save point)"
 # A first start from the boot to the first map: the title entered on its
 # map, its script asking for consent, the confirm aid's presses accepting
 # the agreement and the privacy policy, the title idle on "titletitle" with
@@ -2703,8 +2709,8 @@ end_case
 # last line again: 50101, 50102, 50103, 50103. The draw log shows the name
 # "Villager" (8 glyphs, 48 indices) and each line drawn whole, in order:
 # 23, 25 and 13 glyphs (138, 150 and 78 indices). At the end the wolf is an
-# encounter symbol, the person a talk target, and the scopes are its talk
-# scope and the sign. (The talks are the script's: the leader stands at the
+# encounter symbol, the three persons talk targets, and the scopes are
+# their talk scopes and the sign. (The talks are the script's: the leader stands at the
 # map's origin, out of the person's reach, and presses nothing.)
 write_settings npctalk
 wait_for="^zandu: run script NPCTALK: ended$"
@@ -2760,8 +2766,8 @@ assert whole == ["138", "150", "78"], whole
 PY
 }
 check_person_lines npctalk "the person's lines in its talk window"
-grep -q "^zandu: encounter symbols 1, talk targets 1, scopes 3$" "$tmp/npctalk.err" ||
-  fail "npctalk: '$(grep "^zandu: encounter symbols" "$tmp/npctalk.err")' (expected the wolf, the person, the sign and the save point)"
+grep -q "^zandu: encounter symbols 1, talk targets 3, scopes 5$" "$tmp/npctalk.err" ||
+  fail "npctalk: '$(grep "^zandu: encounter symbols" "$tmp/npctalk.err")' (expected the wolf, the three persons, the sign and the save point)"
 # The same talks on real presses: an input script steps the leader from
 # the map's origin towards the person (100 to its right) with short pushes
 # of the stick every 30 frames, each followed by A (the leader is ready at a
@@ -3174,6 +3180,93 @@ assert xs[-1] >= x0 + 50.0, "the leader stood: x %.1f in the last of %d logged f
 print("continue: the leader walked from x %.1f to %.1f in %d logged frames" % (xs[0], xs[-1], len(frames)))
 PY
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "continue: the game did not run on"
+# 44. The town's people, from a new game chosen on the title's menu with
+# A, by an input script on the pad anchored on the game's moments. The
+# town plays its music. The leader walks north, then west to the
+# shopkeeper (-300, 150), and A talks: its greeting, closed with A, then
+# the shop (scene 3): A opens the buy list on its first tab (the bottle
+# 610), the right trigger turns to the next (the sword 611, at 200), right
+# counts one, A settles the deal from the new game's purse of 500, B leaves
+# the list and B the shop. Then south, then east to the card player (350,
+# -150), and A talks: its select window asks whether to play, A answers Yes
+# (row 0), its line is closed with A, and a hand of poker starts on the 100
+# coins it stakes: B past the rules question, up for a bet of 1, A to bet,
+# X to stand pat, A on the judgement, B twice. Back on the field A talks
+# again: the same question, down and A answer No (row 1), and its other
+# line is closed with A. The log shows the music, the deal, each answer
+# and the hand from its start to its end (the coins 100 - 1 + the judged
+# category's payout).
+write_settings townpeople
+printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file townpeople)"
+cat >"$tmp/townpeople.input" <<'IN'
+# New Game from the title's menu.
+10@title hold 2 a
+# North, then west to the shopkeeper (-300, 150); A talks.
+90@map:dmap00 hold 60 lefty 0.5
+170@map:dmap00 hold 90 leftx -0.5
+290@map:dmap00 hold 2 a
+# Its greeting, closed; the shop: the buy list, the next tab, one sword,
+# the deal, out of the list and the shop.
+90@window:open hold 2 a
+50@scene:3:open hold 2 a
+80@scene:3:open hold 2 righttrigger
+110@scene:3:open hold 2 right
+140@scene:3:open hold 2 a
+170@scene:3:open hold 2 b
+200@scene:3:open hold 2 b
+# South, then east to the card player (350, -150); A talks.
+30@scene:3:closed hold 105 lefty -0.5
+160@scene:3:closed hold 195 leftx 0.5
+380@scene:3:closed hold 2 a
+# "A hand of poker?" Yes; its line, closed.
+30@window:open hold 2 a
+150@window:open hold 2 a
+# The hand, then A to talk again once the field is back.
+200@window:closed hold 3 b
+260@window:closed hold 3 dpup
+320@window:closed hold 3 a
+440@window:closed hold 3 x
+500@window:closed hold 3 a
+560@window:closed hold 3 b
+620@window:closed hold 3 b
+760@window:closed hold 2 a
+# The question again: No; its other line, closed.
+20@window:open hold 2 dpdown
+40@window:open hold 2 a
+150@window:open hold 2 a
+1@window:closed hold 1 righty 0.05
+IN
+wait_for="^zandu: input script: frame [0-9]*: anchor window:closed (line 36) reached$" linger=1
+run townpeople "$tmp/demo" 1 --accept-agreement --input-script "$tmp/townpeople.input"
+wait_for= linger=
+python3 - "$tmp/townpeople.err" <<'PY' || fail "townpeople: $(grep -E "anchor|select window|sound: music|poker: (started|judged|ended)|shop: |menu scene 3" "$tmp/townpeople.err" | tr '\n' ';')"
+import re, sys
+lines = [l.rstrip("\n") for l in open(sys.argv[1], errors="replace")]
+game = [l[len("zandu: "):] for l in lines if l.startswith("zandu: ")]
+anchors = [m[1] for l in game if (m := re.match(r"input script: frame \d+: anchor (.*) reached$", l))]
+assert anchors == ["title (line 2)", "map:dmap00 (line 4)", "window:open (line 9)", "scene:3:open (line 10)",
+                   "scene:3:closed (line 17)", "window:open (line 21)", "window:closed (line 24)",
+                   "window:open (line 33)", "window:closed (line 36)"], anchors
+judged = [l for l in game if l.startswith("poker: judged")]
+assert len(judged) == 1, judged
+category = int(re.match(r"poker: judged category (\d+), payout \d+$", judged[0])[1])
+payout = [0, 1, 2, 3, 5, 7, 7, 10, 20, 50, 100][category]
+want = ["npc: person 1001 placed (DEMO_SHOPKEEPER)", "npc: person 1002 placed (DEMO_CARD_PLAYER)",
+        "shop: item 611 x 1 settled, held 1", "shop: deal of mode 1 settled for 200, money 300",
+        "menu scene 3 closed: *", "select window 22: answer 0", "poker: started, coins 100",
+        "poker: judged category %d, payout %d" % (category, payout),
+        "poker: ended, coins %d, result 0" % (99 + payout), "select window 22: answer 1"]
+at = 0
+for w in want:
+    head, _, tail = w.partition("*")
+    while at < len(game) and not (game[at].startswith(head) and game[at].endswith(tail)):
+        at += 1
+    assert at < len(game), "missing, or out of order: " + w
+assert "sound: music MUS_DEMO_A plays on index 0" in lines, "the town's music did not play"
+assert [l for l in game if l.startswith("select window 22")] == want[5:6] + want[9:], "not the two answers"
+assert sum(l.startswith("poker: started") for l in game) == 1, "not one hand of poker"
+PY
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "townpeople: the game did not run on"
 end_case
 
 echo "$((cases - failed_cases)) passed, $failed_cases failed"

@@ -2,11 +2,17 @@
 
 #include "tools/cscript_calls.h"
 #include "tools/cscript_writer.h"
+#include "tools/demo_strategy_shop_menus.h"
 #include "tools/packed_writer.h"
 
 namespace tools {
 
 const char kDemoSignLine[] = "North: the old well. East: the village.";
+// The shopkeeper's greeting is voiced (the scene voice pack's first line).
+const char kDemoShopkeeperLine[] = "\x09(VS_DEMO_01)Welcome! Have a look at my wares.";
+const char kDemoCardPlayerQuestion[] = "A hand of poker?";
+const char kDemoCardPlayerYes[] = "Good luck, then. Cards up!";
+const char kDemoCardPlayerNo[] = "Another time, then.";
 
 namespace {
 
@@ -29,6 +35,59 @@ std::string TalkWindow(int32_t id, const std::string& speaker, const char* name,
 constexpr const char kCode[] = "  local 7 4 -32\n";
 std::string RecordWord(int k) { return "  local 0x87 4 -40\n  const 7 " + std::to_string(k) + "\n  calc []\n"; }
 
+// The town's start: its music, its two people and its shop.
+std::string TownStart() {
+  std::string code = TextSlot("townmusic") + FloatSlot(100.0f) + IntSlot(0) + IntSlot(0) + NativeCall(4, "music");
+  code += IntSlot(1) + IntSlot(0) + IntSlot(0) + NativeCall(3, "create_npc");
+  code += IntSlot(2) + IntSlot(0) + IntSlot(0) + NativeCall(3, "create_npc");
+  return code + IntSlot(0) + TextSlot("townshop") + NativeCall(2, "set_shopdata");
+}
+
+// In a talk, after the conversation has started: the shopkeeper and the
+// card player go to their own answers.
+std::string TownTalkDispatch() {
+  std::string code;
+  for (auto [id, label] : {std::pair{kDemoShopkeeperId, "shopkeeper"}, std::pair{kDemoCardPlayerId, "cardplayer"}})
+    code += "  global 7 4 talker\n  const 7 " + std::to_string(id) + "\n  calc ==\n  calc pop\n  jnz " + label + "\n";
+  return code;
+}
+
+// The two answers, each ending at "talked" (the conversation's end).
+std::string TownTalks(const std::string& person) {
+  std::string code = "  jmp talked\nshopkeeper:\n";
+  code += IntSlot(2) + NativeCall(1, "voice_pack_change");
+  code += TalkWindow(kDemoTalkWindowId, person, "shopkeepername", TextSlot("shopkeeperline"));
+  code += WaitClosed("greeting", kDemoTalkWindowId);
+  code += IntSlot(kDemoShopId) + NativeResult(1, "boot_shop") + WaitTicks(10);
+  code += "shopping:\n" + WaitTicks(1) + IntSlot(9) + NativeResult(1, "is_gamestate") + "jnz shopping\n";
+  code += "  jmp talked\ncardplayer:\n";
+  code += IntSlot(kDemoChoiceWindowId) + IntSlot(0) + TextSlot("cardquestion") + TextSlot("yesno") +
+          NativeResult(4, "select_window");
+  code += WaitClosed("choosing", kDemoChoiceWindowId);
+  code += NativeCall(0, "get_select") + "  const 7 0\n  calc ==\n  calc pop\n  jz declined\n";
+  code += TalkWindow(kDemoTalkWindowId, person, "cardplayername", TextSlot("cardyes"));
+  code += WaitClosed("dealing", kDemoTalkWindowId);
+  // A stake of 100 coins for a party without any.
+  code += IntSlot(1) + NativeResult(1, "get_mg2_param") + "  jnz staked\n";
+  code += IntSlot(1) + IntSlot(100) + NativeCall(2, "set_mg2_param") + "staked:\n";
+  code += IntSlot(1) + NativeResult(1, "minigame");
+  code += "playing:\n" + WaitTicks(1) + IntSlot(22) + NativeResult(1, "is_gamestate") + "jnz playing\n";
+  code += "  jmp talked\ndeclined:\n";
+  code += TalkWindow(kDemoTalkWindowId, person, "cardplayername", TextSlot("cardno"));
+  return code + WaitClosed("leaving", kDemoTalkWindowId);
+}
+
+std::string TownData() {
+  std::string data = "townmusic: .string \"" + std::string(kDemoTownMusic) + "\"\n";
+  // The town's shop: a bottle, the sword 611 and a material.
+  data += ShopRecordData("townshop", kDemoShopId, 30900, 0, 0, {610, 611, 612});
+  data += DataText("shopkeepername", "Shopkeeper") + DataText("shopkeeperline", kDemoShopkeeperLine);
+  data += DataText("cardplayername", "Card player") + DataText("cardquestion", kDemoCardPlayerQuestion);
+  data +=
+      DataText("yesno", "Yes\nNo") + DataText("cardyes", kDemoCardPlayerYes) + DataText("cardno", kDemoCardPlayerNo);
+  return data;
+}
+
 }  // namespace
 
 std::string DemoMapProgramAssembly() {
@@ -38,6 +97,7 @@ std::string DemoMapProgramAssembly() {
   code += "pack:\n" + WaitTicks(1) + IntSlot(1) + NativeResult(1, "get_npc_env") + "jnz pack\n";
   code += IntSlot(0) + IntSlot(0) + IntSlot(0) + NativeCall(3, "create_npc");
   code += IntSlot(0) + IntSlot(1) + IntSlot(0) + NativeCall(3, "create_npc");
+  code += TownStart();
   // The sign, with the examine icon.
   code += IntSlot(kDemoSignScopeKind) + TextSlot("signat") + IntSlot(60) + NativeCall(3, "set_scope_circle");
   code += IntSlot(kDemoSignScopeKind) + IntSlot(kDemoSignIcon) + IntSlot(0) + NativeCall(3, "set_scope_actinfo");
@@ -64,10 +124,12 @@ std::string DemoMapProgramAssembly() {
   code += "talk:\n  global 7 4 talker\n" + RecordWord(0) + "  calc =\n  calc pop\n";
   code += "  global 7 4 talkon\n  const 7 1\n  calc =\n  calc pop\n";
   code += IntSlot(4) + TextSlot("talker") + NativeCall(2, "order_npc_command");
+  code += TownTalkDispatch();
   const std::string line = person + IntSlot(6) + NativeCall(2, "get_npc_param") + "  calc pop\n  push\n" +
                            NativeCall(1, "get_string") + "  calc pop\n  push\n";
   code += TalkWindow(kDemoTalkWindowId, person, "personname", line);
   code += WaitClosed("talking", kDemoTalkWindowId);
+  code += TownTalks(person) + "talked:\n";
   code += "  global 7 4 talkon\n  const 7 0\n  calc =\n  calc pop\n";
   code += IntSlot(4) + TextSlot("talker") + NativeCall(2, "order_npc_command") + "  end\n";
   code += ".data\n";
@@ -77,6 +139,7 @@ std::string DemoMapProgramAssembly() {
   code += DataText("signname", "Sign");
   code += DataText("personname", "Villager");
   code += DataText("signline", kDemoSignLine);
+  code += TownData();
   return code;
 }
 

@@ -13,6 +13,16 @@
 //   (`order_npc_command` 4), opens talk window kDemoTalkWindowId spoken by
 //   the person with the line its next talk chooses (`get_npc_param` 6, the
 //   text by `get_string`), waits for it to close and ends the conversation.
+// The town's people (tools/demodata: NPC entries 1 and 2) answer their talks
+// in the same conversation, and the map plays the town's music
+// (kDemoTownMusic) as it starts:
+// - the shopkeeper (kDemoShopkeeperId) greets the leader in a voiced line,
+//   then opens the town's shop (kDemoShopId: a bottle, the sword 611 and a
+//   material) and waits while it is open;
+// - the card player (kDemoCardPlayerId) asks in select window
+//   kDemoChoiceWindowId whether to play; on Yes it says so, stakes 100
+//   coins when the party has none and starts a hand of poker, waiting while
+//   it runs; on No (or a cancel) it says another line.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -36,6 +46,13 @@ constexpr int32_t kDemoSavePointX = -300, kDemoSavePointZ = -300;
 // The person's three lines (one group), in the demo dictionaries.
 constexpr int32_t kDemoPersonLines[3] = {50101, 50102, 50103};
 extern const char kDemoSignLine[];
+
+constexpr int32_t kDemoShopkeeperId = 1001, kDemoCardPlayerId = 1002;
+constexpr int32_t kDemoShopkeeperX = -300, kDemoShopkeeperZ = 150;
+constexpr int32_t kDemoCardPlayerX = 350, kDemoCardPlayerZ = -150;
+constexpr int32_t kDemoChoiceWindowId = 22;
+constexpr const char kDemoTownMusic[] = "MUS_DEMO_A";
+extern const char kDemoShopkeeperLine[], kDemoCardPlayerQuestion[], kDemoCardPlayerYes[], kDemoCardPlayerNo[];
 
 std::string DemoMapProgramAssembly();
 

@@ -1,9 +1,11 @@
 // The demo map's program on an interpreter whose commands are spies: it
-// places its two NPCs and sets the sign, then idles; a talk interrupt
+// places its NPCs, plays the town's music, declares the town's shop and sets
+// the sign, then idles; a talk interrupt
 // starts the person's conversation, shows the line its talk chooses and
 // ends the conversation once the window has closed; the sign's examine
 // event shows the sign's line under the control lock, other scope events
-// nothing.
+// nothing; the town's shopkeeper and card player answer with the shop and
+// a choice of poker.
 #include "tools/demo_map_program.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +40,9 @@ std::string TextAt(ScriptCall* c, int k) {
 
 std::vector<std::string> gCalls;
 int gTick = 0, gOpenUntil = -1;
+// The town's talks: the select window's answer, the party's poker coins and
+// the tick until which a screen (the shop, poker) holds the game.
+int gAnswer = 0, gCoins = 0, gHeldUntil = -1;
 const char kLine[] = "LINE 50102";
 
 std::string Ints(ScriptCall* c, int n) {
@@ -51,6 +56,8 @@ uint64_t Spy(ScriptCall* c) {
   // The demo pair takes and gives back the counted control lock.
   if (name == "start_demo" || name == "finish_demo") SetSystemFlag(kFlagControlLock, name == "start_demo" ? 1 : 0);
   if (name == "is_window") return gTick < gOpenUntil ? 1 : 0;
+  if (name == "is_gamestate") return gTick < gHeldUntil ? 1 : 0;
+  if (name == "get_select") return uint64_t(uint32_t(gAnswer));
   if (name == "get_npc_env") return 0;  // the pack is ready
   std::string call = name + "(";
   if (name == "create_npc" || name == "set_scope_actinfo") call += Ints(c, 3);
@@ -69,12 +76,28 @@ uint64_t Spy(ScriptCall* c) {
     if (b) std::memcpy(w, b, 8);
     call += std::to_string(IntArg(c, 0)) + ",{" + std::to_string(w[0]) + "," + std::to_string(w[1]) + "}";
   }
+  if (name == "boot_shop" || name == "minigame" || name == "get_mg2_param" || name == "set_mg2_param" ||
+      name == "voice_pack_change")
+    call += Ints(c, name == "set_mg2_param" ? 2 : 1);
+  if (name == "boot_shop" || name == "minigame") gHeldUntil = gTick + 20;
+  if (name == "music") call += TextAt(c, 0);
+  if (name == "set_shopdata") {
+    int32_t w[10] = {};
+    if (const uint8_t* p = At(c, 1, sizeof w)) std::memcpy(w, p, sizeof w);
+    call += std::to_string(w[0]) + ":";
+    for (int k = 0; k < w[6] && k < 3; ++k) call += " " + std::to_string(w[7 + k]);
+  }
+  if (name == "select_window") {
+    call += Ints(c, 2) + "," + TextAt(c, 2) + "," + TextAt(c, 3);
+    gOpenUntil = gTick + 3;
+  }
   if (name == "message_window") {
     call += Ints(c, 6) + "," + TextAt(c, 6) + "," + TextAt(c, 7);
     gOpenUntil = gTick + 3;
   }
   gCalls.push_back(call + ")");
   if (name == "get_npc_param") return 50102;
+  if (name == "get_mg2_param") return uint64_t(uint32_t(gCoins));
   if (name == "get_string") {
     c->script->RegisterReadOnlyBlock(kLine, sizeof kLine);
     return reinterpret_cast<uintptr_t>(kLine);
@@ -96,10 +119,14 @@ class DemoMapProgram : public ::testing::Test {
   void SetUp() override {
     gCalls.clear();
     gTick = 0;
-    gOpenUntil = -1;
+    gOpenUntil = gHeldUntil = -1;
+    gAnswer = gCoins = 0;
     for (const char* name :
-         {"get_npc_env", "create_npc", "set_scope_circle", "set_scope_actinfo", "is_window", "message_window",
-          "get_npc_param", "get_string", "order_npc_command", "start_demo", "finish_demo", "set_savepoint"})
+         {"get_npc_env",    "create_npc",    "set_scope_circle", "set_scope_actinfo", "is_window",
+          "message_window", "get_npc_param", "get_string",       "order_npc_command", "start_demo",
+          "finish_demo",    "music",         "set_shopdata",     "voice_pack_change", "boot_shop",
+          "is_gamestate",   "select_window", "get_select",       "get_mg2_param",     "set_mg2_param",
+          "minigame",      "set_savepoint"})
       ASSERT_TRUE(script::RegisterCommand(script::CommandId(name), Spy)) << name;
     ASSERT_TRUE(script::RegisterCommand(15, Spy));  // the suspend: no wait here
     auto image = tools::AssembleCScript(tools::DemoMapProgramAssembly());
@@ -134,6 +161,10 @@ TEST_F(DemoMapProgram, PlacesItsPeopleSetsTheSignAndAnswersTalksAndTheSign) {
                                           "suspend(1,2)",
                                           "create_npc(0,0,0)",
                                           "create_npc(0,1,0)",
+                                          "music(MUS_DEMO_A)",
+                                          "create_npc(1,0,0)",
+                                          "create_npc(2,0,0)",
+                                          "set_shopdata(1: 610 611 612)",
                                           "set_scope_circle(1,(-200,0,-100),60)",
                                           "set_scope_actinfo(1,1,0)",
                                           "set_savepoint(40,0,-300,0,-300,0)"};
@@ -193,6 +224,58 @@ TEST_F(DemoMapProgram, TheSignIsReadUnderTheControlLock) {
   const std::vector<std::string> calls = {
       "start_demo()", std::string("message_window(20,0,4,0,0,-1,Sign,") + tools::kDemoSignLine + ")", "finish_demo()"};
   EXPECT_EQ(gCalls, calls);
+}
+
+// The town's people in their conversations: the shopkeeper's voiced
+// greeting, then its shop, held until the shop scene lets the game go; the
+// card player's question, and on Yes a hand of poker (a stake of 100 coins
+// only for a party without any), held while it runs; on No, or a cancel,
+// its other line and no poker. Each talk ends its conversation and leaves
+// no interrupt.
+TEST_F(DemoMapProgram, TheTownsPeopleAnswerTheirTalks) {
+  const std::string shopkeeper =
+      std::string("message_window(21,0,4,0,0,1001,Shopkeeper,") + tools::kDemoShopkeeperLine + ")";
+  const std::string ask = std::string("select_window(22,0,") + tools::kDemoCardPlayerQuestion + ",Yes\nNo)";
+  const std::string yes = std::string("message_window(21,0,4,0,0,1002,Card player,") + tools::kDemoCardPlayerYes + ")";
+  const std::string no = std::string("message_window(21,0,4,0,0,1002,Card player,") + tools::kDemoCardPlayerNo + ")";
+  const struct {
+    int32_t person, answer, coins;
+    std::vector<std::string> calls;
+  } cases[] = {
+      {tools::kDemoShopkeeperId,
+       0,
+       0,
+       {"order_npc_command(4,{1001,1})", "voice_pack_change(2)", shopkeeper, "boot_shop(1)",
+        "order_npc_command(4,{1001,0})"}},
+      {tools::kDemoCardPlayerId,
+       0,
+       0,
+       {"order_npc_command(4,{1002,1})", ask, yes, "get_mg2_param(1)", "set_mg2_param(1,100)", "minigame(1)",
+        "order_npc_command(4,{1002,0})"}},
+      {tools::kDemoCardPlayerId,
+       0,
+       40,
+       {"order_npc_command(4,{1002,1})", ask, yes, "get_mg2_param(1)", "minigame(1)", "order_npc_command(4,{1002,0})"}},
+      {tools::kDemoCardPlayerId, 1, 0, {"order_npc_command(4,{1002,1})", ask, no, "order_npc_command(4,{1002,0})"}},
+      {tools::kDemoCardPlayerId, -1, 0, {"order_npc_command(4,{1002,1})", ask, no, "order_npc_command(4,{1002,0})"}},
+  };
+  ASSERT_TRUE(Run(200));
+  for (const auto& t : cases) {
+    SCOPED_TRACE(std::to_string(t.person) + " answer " + std::to_string(t.answer));
+    gCalls.clear();
+    gAnswer = t.answer;
+    gCoins = t.coins;
+    int32_t person = t.person;
+    ASSERT_TRUE(script_.RegisterReadOnlyBlock(&person, sizeof person));
+    const uint64_t talk[2] = {2, reinterpret_cast<uintptr_t>(&person)};
+    script_.Interrupt(2, talk);
+    // The screen is still open: the conversation goes on.
+    ASSERT_TRUE(Run(12));
+    if (gHeldUntil > gTick) EXPECT_TRUE(script_.HasInterrupt());
+    ASSERT_TRUE(Run(40));
+    EXPECT_EQ(gCalls, t.calls);
+    EXPECT_FALSE(script_.HasInterrupt());
+  }
 }
 
 }  // namespace

@@ -249,9 +249,6 @@ void AddStrategyShopMenuSets(MenuLayoutDesc* desc) {
                     Sprite(1000, 110, 0, 390, 28, true), Sprite(1100, 110, 40, 390, 28, true)}));
 }
 
-namespace {
-
-// A shop record (157 words, little-endian as a CScript's data holds it).
 std::string ShopRecordData(const char* label, int32_t id, int32_t nameText, int32_t threshold, int32_t successor,
                            const std::vector<int32_t>& goods) {
   std::vector<int32_t> words(157, 0);
@@ -266,8 +263,6 @@ std::string ShopRecordData(const char* label, int32_t id, int32_t nameText, int3
     for (int shift : {0, 8, 16, 24}) bytes.push_back(char((uint32_t(w) >> shift) & 0xFF));
   return DataText(label, bytes);
 }
-
-}  // namespace
 
 base::Result<Bytes> WriteShopScript() {
   // Shop 1 holds the goods and gives way to shop 2 once the story reaches 1;

@@ -9,6 +9,8 @@
 // is open.
 #pragma once
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "base/result.h"
 #include "tools/menu_layout_writer.h"
@@ -23,6 +25,11 @@ void AddStrategyShopMenuSets(MenuLayoutDesc* desc);
 // story progress 1; both sell the demo goods.
 inline constexpr int32_t kDemoShopId = 1, kDemoShopMoney = 1000;
 base::Result<Bytes> WriteShopScript();
+// A shop record for `set_shopdata` (157 words, little-endian as a CScript's
+// data holds it) as the data label LABEL: id, name text, the story progress
+// at which SUCCESSOR takes over, and the goods.
+std::string ShopRecordData(const char* label, int32_t id, int32_t nameText, int32_t threshold, int32_t successor,
+                           const std::vector<int32_t>& goods);
 base::Result<Bytes> WriteGradeShopScript();
 base::Result<Bytes> WriteCampCookScript();
 

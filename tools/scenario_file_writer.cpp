@@ -47,7 +47,10 @@ std::string ChangeMapCall(const std::string& label) {
 
 Bytes DemoWaitProgram(int64_t frames) { return Pack(WaitProgramAssembly(frames)); }
 
-std::string StartupProgramAssembly(const std::string& map) {
+std::string StartupProgramAssembly(const std::string& map, int32_t newGameMoney) {
+  const std::string money = newGameMoney > 0 ? "  const 7 " + std::to_string(newGameMoney) +
+                                                   "\n  calc pop\n  push\n  native 1 add_dolm\n  drop 8\n"
+                                             : "";
   // The game-start interrupt's handler keeps the record's mode (the first
   // i32 of its payload, the second argument, 40 bytes above the frame) for
   // task 0, which waits for it and then changes map.
@@ -55,14 +58,16 @@ std::string StartupProgramAssembly(const std::string& map) {
          "  const 7 1\n  calc pop\n  push\n  native 1 wait\n  drop 8\n"
          "  global 7 4 mode\n  const 7 0\n  calc <\n  calc pop\n  jnz go\n"
          "  global 7 4 mode\n  const 7 1\n  calc ==\n  calc pop\n  jnz loaded\n" +
-         ChangeMapCall("newmap") + "  jmp idle\nloaded:\n" + ChangeMapCall("load") +
+         money + ChangeMapCall("newmap") + "  jmp idle\nloaded:\n" + ChangeMapCall("load") +
          "idle:\n  const 7 1\n  calc pop\n  push\n  native 1 wait\n  drop 8\n  jmp idle\n"
          "start:\n  global 7 4 mode\n  local 0x87 4 -40\n  calc deref\n  calc =\n  calc pop\n  end\n"
          ".data\nmode: .word -1\nnewmap: .string \"" +
          map + "\"\nload: .string \"load\"\n";
 }
 
-Bytes StartupProgram(const std::string& map) { return Pack(StartupProgramAssembly(map)); }
+Bytes StartupProgram(const std::string& map, int32_t newGameMoney) {
+  return Pack(StartupProgramAssembly(map, newGameMoney));
+}
 
 Bytes WriteScenarioBlock(const ScenarioBlockDesc& d) {
   Bytes out(4864, 0);

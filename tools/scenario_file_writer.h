@@ -22,9 +22,10 @@ std::string WaitProgramAssembly(int64_t frames);
 Bytes DemoWaitProgram(int64_t frames);
 // The game's start-up program: on the game-start interrupt it changes map
 // to `map` for a new game (mode 0) and to "load" for a loaded one (mode 1),
-// then waits a frame for ever (the change resets it).
-std::string StartupProgramAssembly(const std::string& map);
-Bytes StartupProgram(const std::string& map);
+// then waits a frame for ever (the change resets it). A new game starts with
+// `newGameMoney` (`add_dolm`, when it is above 0).
+std::string StartupProgramAssembly(const std::string& map, int32_t newGameMoney = 0);
+Bytes StartupProgram(const std::string& map, int32_t newGameMoney = 0);
 
 // The "Scenario" save block (4864 bytes, little-endian): ring-shot level at
 // 0, weather id at 1, drift-ice variant at 2, position at 4, heading at 16,

@@ -224,7 +224,8 @@ TEST_F(ScenarioFixture, BattleResultsAndGameStartRaiseInterrupts) {
 
 TEST_F(ScenarioFixture, StartUpProgramReadsTheGameStartRecord) {
   // The start-up program reads the mode from the interrupt's payload (a
-  // native block handed out by address) and changes map by it.
+  // native block handed out by address) and changes map by it; a new game,
+  // and only a new game, first gets the start's money.
   TaskSystemInit();  // the game flow starts the game-main task
   static std::vector<std::string> gMaps;
   gMaps.clear();
@@ -233,8 +234,12 @@ TEST_F(ScenarioFixture, StartUpProgramReadsTheGameStartRecord) {
     gMaps.push_back(name ? name : "(none)");
     return 0;
   });
+  script::RegisterCommand(script::CommandId("add_dolm"), [](ScriptCall* c) -> uint64_t {
+    gMaps.push_back("money " + std::to_string(script::commands::IntArg(c, 0)));
+    return 0;
+  });
   for (int32_t mode : {0, 1}) {
-    Install(0, "startup", tools::StartupProgramAssembly("dmap00"));
+    Install(0, "startup", tools::StartupProgramAssembly("dmap00", 500));
     CSysInput::GetInstance().SetUiInputDevice(7);  // a device the title used
     ASSERT_TRUE(StartGameFlow(mode));
     EXPECT_EQ(GetGameStartRecord().mode, mode);
@@ -242,7 +247,7 @@ TEST_F(ScenarioFixture, StartUpProgramReadsTheGameStartRecord) {
     EXPECT_EQ(CSysInput::GetInstance().GetUiInputDevice(), GetPlayerDeviceIndex(0));
     Frames(6);  // the interrupt, then task 0's one-frame waits
   }
-  EXPECT_EQ(gMaps, (std::vector<std::string>{"dmap00", "load"}));
+  EXPECT_EQ(gMaps, (std::vector<std::string>{"money 500", "dmap00", "load"}));
   StopGameMainTask();
 }
 

@@ -2,6 +2,7 @@
 // and the gate of the special pieces with its unlocker thread.
 #include "sound/game/music.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "engine/sysflag.h"
@@ -64,7 +65,9 @@ bool PlayOn(const char* label, int32_t stopFade, int32_t fadeIn, float volume) {
   m.music[m.index] = FindFreeMusicObject();
   if (m.music[m.index] == nullptr) return false;
   if (IsSpecial(label) && gGate.wait) gGate.wait();
-  return m.music[m.index]->Play(label, 0, volume, 0.0f, fadeIn);
+  if (!m.music[m.index]->Play(label, 0, volume, 0.0f, fadeIn)) return false;
+  std::fprintf(stderr, "sound: music %s plays on index %d\n", label, int(m.index));
+  return true;
 }
 
 }  // namespace

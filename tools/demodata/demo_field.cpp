@@ -415,12 +415,28 @@ std::vector<std::pair<std::string, Bytes>> DemoNpcEntries(bool damageNpcList) {
   point.z = -300;
   point.maxUses = 2;
   point.groups = {{3, {{4, 1}}}, {1, {{5, 1}, {6, 1}}}};
-  const Bytes people = WriteNpcPack({WriteNpcData({{kDemoPersonId, "DEMO_PERSON", {person}}}, {}),
-                                     WriteNpcMessages({{kDemoPersonId, PersonLines()}}),
-                                     WriteEnemyData({{1, "DEMO_WOLF", 0, {wolf}}}, {}, {}),
-                                     {},
-                                     WriteTreasureBoxes({box, trapped}),
-                                     WriteSearchPoints({point})});
+  // The town's shopkeeper and card player (entries 1 and 2), who stand,
+  // each heard from a little further than the default talk radius.
+  const auto townsperson = [](int32_t x, int32_t z, int16_t facing) {
+    NpcVariantDesc v;
+    v.model = "DMAP_LEADER";
+    v.x = x;
+    v.z = z;
+    v.facing = facing;
+    v.talkRadius = 80;
+    return v;
+  };
+  const NpcEntryDesc shopkeeper = {
+      kDemoShopkeeperId, "DEMO_SHOPKEEPER", {townsperson(kDemoShopkeeperX, kDemoShopkeeperZ, 90)}};
+  const NpcEntryDesc cardPlayer = {
+      kDemoCardPlayerId, "DEMO_CARD_PLAYER", {townsperson(kDemoCardPlayerX, kDemoCardPlayerZ, 270)}};
+  const Bytes people =
+      WriteNpcPack({WriteNpcData({{kDemoPersonId, "DEMO_PERSON", {person}}, shopkeeper, cardPlayer}, {}),
+                    WriteNpcMessages({{kDemoPersonId, PersonLines()}}),
+                    WriteEnemyData({{1, "DEMO_WOLF", 0, {wolf}}}, {}, {}),
+                    {},
+                    WriteTreasureBoxes({box, trapped}),
+                    WriteSearchPoints({point})});
   // A map's pack is read with unpacking: it is packed as a whole too.
   return {{"npc.dat", common}, {"dmap00.dat", WriteKwzcZlib(people)}};
 }
@@ -432,7 +448,9 @@ bool WriteDemoScenario(const std::string& folder) {
   // tools/demo_map_program.h). Entry 2, the title's.
   const Bytes demoMap = DemoMapProgram();
   const Bytes title = TitleProgram();
-  const Bytes file = WriteScenarioFile({StartupProgram("dmap00"), demoMap, title});
+  // A new game starts with a purse of 500: the town's shop sells its sword
+  // for 200.
+  const Bytes file = WriteScenarioFile({StartupProgram("dmap00", 500), demoMap, title});
   if (demoMap.empty() || title.empty() || !WriteFileBytes(folder + "/language/scenario_ENG.dat", file)) {
     std::fprintf(stderr, "demodata: cannot write language/scenario_ENG.dat\n");
     return false;

@@ -40,7 +40,9 @@ CWindowSelect::CWindowSelect() {
 
 CWindowSelect::~CWindowSelect() {
   CWindowSelect::Release();
-  GetWindowManager().SetLastSelectResult(cancelled_ ? -1 : pageStart_ + row_);
+  const int answer = cancelled_ ? -1 : pageStart_ + row_;
+  GetWindowManager().SetLastSelectResult(answer);
+  DebugPrintf("select window %d: answer %d\n", GetId(), answer);
 }
 
 bool CWindowSelect::MiniGameMode(int mode) const { return GetSystemFlag(kFlagMiniGame) && gMiniGameMode == mode; }
