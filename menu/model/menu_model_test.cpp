@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/file/file_handle.h"
 #include "engine/file/file_test_util.h"
@@ -16,6 +17,8 @@
 #include "engine/task.h"
 #include "game/state/game_data.h"
 #include "game/state/pc_status.h"
+#include "gfx/device/queue/frame_triple_buffer.h"
+#include "gfx/device/queue/render_queue.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/render/named_camera.h"
 #include "gfx/render/particles/particle_pools.h"
@@ -229,6 +232,37 @@ TEST_F(MenuModelTest, BackgroundShowAndHideRestoreTheFieldView) {
   EXPECT_EQ(gPushes, 3);
   gCurrentFieldCamera = 0;
   gCharaRenderScale[0] = 1.0f;
+}
+
+std::vector<std::string> gStateCalls;
+void NoteStateCall(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f) {
+  gStateCalls.push_back(std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c) + " " +
+                        std::to_string(d) + " " + std::to_string(e) + " " + std::to_string(f));
+}
+
+// A state call runs its function with its six values when its queue is
+// drawn: queue 7 through the immediate ring, the others in their list's
+// priority order; nothing is posted outside a frame or without a function.
+TEST(MenuDrawStateCall, StateCallsRunWithTheirSixValuesWhenTheirQueueIsDrawn) {
+  FrameHandOverResetForTest();
+  ASSERT_TRUE(RenderQueuesInit());
+  gStateCalls.clear();
+  EXPECT_FALSE(PostDrawStateCall(6, 0, NoteStateCall, 1, 2, 3, 4, 5, 6)) << "outside a frame";
+  RenderQueuesBeginFrame(1);
+  EXPECT_TRUE(PostDrawStateCall(6, -33, NoteStateCall, 5, 1, 6, 1, 1, 2));
+  EXPECT_TRUE(PostDrawStateCall(6, -34, NoteStateCall, 5, 1, 2, 1, 1, 2));
+  EXPECT_TRUE(PostDrawStateCall(7, 0, NoteStateCall, -1, 0, 1, 2, 3, 2147483647));
+  EXPECT_FALSE(PostDrawStateCall(6, 0, nullptr, 0, 0, 0, 0, 0, 0));
+  EXPECT_FALSE(PostDrawStateCall(8, 0, NoteStateCall, 0, 0, 0, 0, 0, 0));
+  EXPECT_EQ(GetRenderListForQueue(6)->GetCount(), 2u);
+  RenderQueuesEndFrame();
+  FrameHandOverAcquire(FrameHandOverSubmit());
+  EXPECT_TRUE(gStateCalls.empty());
+  GetRenderRing()->RunAll();
+  GetRenderListForQueue(6)->RunAll();
+  EXPECT_EQ(gStateCalls, (std::vector<std::string>{"-1 0 1 2 3 2147483647", "5 1 2 1 1 2", "5 1 6 1 1 2"}));
+  RenderQueuesTermForTest();
+  FrameHandOverResetForTest();
 }
 
 }  // namespace
