@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "engine/sysflag.h"
+#include "game/state/game_data.h"
+#include "game/state/pc_status.h"
 #include "gfx/render/named_camera.h"
 #include "input/bindings/action_table.h"
 #include "input/input.h"
@@ -127,6 +129,31 @@ TEST(MenuHarness, TheStatusScreensBackdropAndPortraitRowAroundItsOpenTime) {
   EXPECT_EQ(GetMenuBackgroundMode(), 0);
   EXPECT_EQ(gCurrentFieldCamera, 0x1234u);
   gCurrentFieldCamera = 0;
+}
+
+// A fallen member's compact status panel on the demo layout shows the grey
+// portrait; a standing one's does not.
+TEST(MenuHarness, AFallenMembersStatusPanelShowsTheGreyPortrait) {
+  menu_harness::MenuHarness h{1, 2};
+  ASSERT_TRUE(h.BuildManager({}));
+  for (int32_t position : {0, 1}) {
+    GetGameData().GetPartyMemberStatus(position)->b.maxHp = 200;
+    GetGameData().GetPartyMemberStatus(position)->b.hp = position == 0 ? 200 : 0;
+  }
+  CMenuObjComStatus panel(h.manager());
+  panel.ApplyLayout(h.manager()->GetLayoutImage().data(), h.manager()->GetLayoutImage().size());
+  for (int32_t position : {0, 1}) {
+    SCOPED_TRACE(position);
+    panel.param = position;
+    h.OpenTree(&panel);
+    h.Steps(2);
+    const menu_harness::SpriteState portrait = h.Sprite(&panel, 1300);
+    ASSERT_TRUE(portrait.found);
+    EXPECT_TRUE(portrait.visible);
+    EXPECT_EQ(portrait.grey, position == 1);
+    h.CloseTree();
+  }
+  panel.GetSprManager()->Clear();
 }
 
 }  // namespace

@@ -26,6 +26,14 @@
 
 namespace {
 
+struct MenuTurnCase {
+  int32_t model;
+  int32_t count;
+  int32_t steps[100];
+  float angle, x, z;
+};
+#include "menu/model/menu_model_anchor.inc"
+
 int gPushes = 0;
 
 class MenuModelTest : public ::testing::Test {
@@ -77,6 +85,32 @@ TEST_F(MenuModelTest, FifteenStepsTurnTheModelByOneRadian) {
   // Other models turn in place.
   EXPECT_EQ(object->position.x, 0.0f);
   EXPECT_EQ(object->position.z, 0.0f);
+}
+
+// The turn and the circle against numpy: steps each way, a reset between,
+// long runs; the party view's camera direction and field of view.
+TEST_F(MenuModelTest, TurnsCirclePlacesAndCameraMatchTheAnchor) {
+  for (const MenuTurnCase& c : kMenuTurnCases) {
+    SCOPED_TRACE(c.model);
+    model.Select(0, false);
+    model.modelId = c.model;
+    for (int32_t i = 0; i < c.count; ++i) model.Rotate(c.steps[i]);
+    EXPECT_EQ(model.angle, c.angle) << "each step is rounded as numpy's float32";
+    const CharaObject* object = GetCharaObject(&model.character);
+    ASSERT_NE(object, nullptr);
+    EXPECT_NEAR(object->position.x, c.x, 2e-5f);
+    EXPECT_NEAR(object->position.z, c.z, 2e-5f);
+    EXPECT_EQ(object->yaw, c.angle);
+    ASSERT_TRUE(CameraIsValid(model.camera));
+    const Vec3 eye = CameraGetEyeSetting(model.camera), look = CameraGetLookSetting(model.camera);
+    const float d[3] = {look.x - eye.x, look.y - eye.y, look.z - eye.z};
+    const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    EXPECT_NEAR(length, kMenuCameraDistance, 1e-3f);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(d[i] / length, kMenuCameraDirection[i], 1e-6f);
+    EXPECT_FLOAT_EQ(CameraGetFov(model.camera), 0.22340214f);
+    model.Rotate(0);
+    model.Release(true);
+  }
 }
 
 TEST_F(MenuModelTest, NothingTurnsWithoutACharacter) {
