@@ -14,6 +14,9 @@
 #include "menu/facade/menu_if_system.h"
 #include "menu/framework/menu_cursor.h"
 #include "menu/framework/menu_shared.h"
+#include "menu/framework/scene_base.h"
+#include "menu/scene/install.h"
+#include "menu/scene/menu_mode.h"
 #include "sound/game/script_se.h"
 #include "tools/demo_menu_layout.h"
 #include "ui/text/font/font_string.h"
@@ -23,6 +26,10 @@
 namespace menu_harness {
 
 namespace {
+
+int64_t gFrame = 0;
+uint64_t FrameTicks() { return uint64_t(gFrame) * 16667u; }
+float TickRate() { return 1000000.0f; }
 
 SoundLog& Sounds() {
   static SoundLog log;
@@ -119,6 +126,8 @@ MenuHarness::MenuHarness(std::initializer_list<int32_t> party) {
   SetMenuDrawSinks(sinks);
   SetMenuWheelPending(&wheelUp_, &wheelDown_);
   CSysInput::GetInstance() = CSysInput{};
+  gFrame = 0;
+  SetMenuClock({FrameTicks, TickRate});
   MenuMemberCursor = -1;
   MenuLastHover = -1;
 }
@@ -126,7 +135,10 @@ MenuHarness::MenuHarness(std::initializer_list<int32_t> party) {
 MenuHarness::~MenuHarness() {
   // A loose tree may be gone already: it is not touched.
   tree_ = nullptr;
+  while (!GetOpenMenuScenes().empty()) GetOpenMenuScenes().back()->Close();
   DestroyMenuManager();
+  DestroySceneManager();
+  SetMenuClock({});
   ClearMenuRootFactories();
   draws_.reset();
   SetMenuWheelPending(nullptr, nullptr);
@@ -151,6 +163,7 @@ MenuHarness::~MenuHarness() {
     std::ofstream out(sim_.folder.root() + "UI/MenuPos.bin", std::ios::binary);
     out.write(reinterpret_cast<const char*>(image.data()), std::streamsize(image.size()));
   }
+  CreateSceneManager();
   CreateMenuManager();
   if (!manager()) return ::testing::AssertionFailure() << "no menu manager";
   if (manager()->GetLayoutImage().empty()) return ::testing::AssertionFailure() << "the layout was refused";
@@ -169,6 +182,13 @@ void MenuHarness::OpenRootFrom(int32_t index, int32_t from) {
   manager()->InputFocused();
   manager()->ChangeRoot(manager()->GetRoot(index), manager()->GetRoot(from));
   Step();
+}
+
+bool MenuHarness::OpenScene(int32_t id) {
+  if (!manager() || !OpenMenuScene(id)) return false;
+  // The scene's tasks join their queues and its tree begins.
+  for (int i = 0; i < 4 && !IsMenuSceneOpen(); ++i) Step();
+  return IsMenuSceneOpen();
 }
 
 void MenuHarness::OpenTree(CMenuObjBase* root) {
@@ -242,7 +262,7 @@ bool MenuHarness::Step(const FrameInput& in) {
   TaskRunQueue(6);
   TaskRunQueue(2);
   bool done = false;
-  if (manager() && manager()->GetFocus()) {
+  if (manager() && manager()->GetFocus() && GetOpenMenuScenes().empty()) {
     manager()->UpdateFocused();
     done = manager()->InputFocused();
     manager()->DrawAll();
@@ -254,7 +274,7 @@ bool MenuHarness::Step(const FrameInput& in) {
   }
   TaskRunQueue(0);
   ClearInput();
-  ++frame_;
+  gFrame = ++frame_;
   return done;
 }
 

@@ -124,6 +124,11 @@ class MenuHarness {
   // Opens root `index` from root `from` as a row of menus does (the
   // screen's way back leads to `from`), then steps one frame.
   void OpenRootFrom(int32_t index, int32_t from);
+  // Opens menu scene `id` as the game does: from then on the scene's own
+  // tasks run the focused tree in each frame's queues, and the harness steps
+  // only the queues while a scene is open. It returns once the scene is
+  // open (its tasks joined, its tree begun); false for an id without a scene.
+  bool OpenScene(int32_t id);
   // Opens a tree of objects outside a manager: its transition begins, and
   // each frame updates it, runs its input and draws it (children with it).
   void OpenTree(CMenuObjBase* root);
@@ -132,14 +137,16 @@ class MenuHarness {
   void CloseTree();
 
   // One whole frame: input, the work side's task queues 1 and 6, the busy
-  // side's queue 2, the focused tree's update and input, then its draws and
-  // the draw side's queue 0. True when the focused object reported done.
+  // side's queue 2, the focused tree's update and input and its draws (when
+  // no scene runs it), then the draw side's queue 0. True when the focused
+  // object reported done.
   bool Step(const FrameInput& input = {});
   // The same input for n frames; true when a frame reported done.
   bool Steps(int n, const FrameInput& input = {});
   // The frames in order.
   bool Play(const std::vector<FrameInput>& frames);
-  // Frames stepped so far (the harness's clock: 60 a second).
+  // Frames stepped so far: the harness's clock, 60 a second, which the
+  // menus' timed boxes read.
   int64_t frame() const { return frame_; }
 
   // Sounds asked for since the start or the last take, in order.

@@ -16,6 +16,7 @@
 #include "menu/model/menu_background.h"
 #include "menu/panels/com_chara.h"
 #include "menu/panels/com_panels.h"
+#include "menu/scene/menu_mode.h"
 #include "sound/game/script_se.h"
 
 namespace {
@@ -154,6 +155,25 @@ TEST(MenuHarness, AFallenMembersStatusPanelShowsTheGreyPortrait) {
     h.CloseTree();
   }
   panel.GetSprManager()->Clear();
+}
+
+// A scene opened through the harness runs its tree on its own tasks, once
+// a frame: the harness does not step the tree a second time.
+TEST(MenuHarness, AnOpenSceneRunsItsTreeOnceAFrame) {
+  menu_harness::MenuHarness h;
+  ASSERT_TRUE(h.BuildManager(
+      {{26, [](CMenuObjManager* m) -> CMenuObjBase* { return new menu_test::TestObj(m, "class CMenuObjInstall"); }}}));
+  EXPECT_FALSE(h.OpenScene(-5));
+  ASSERT_TRUE(h.OpenScene(15));
+  auto* root = static_cast<menu_test::TestObj*>(h.manager()->GetRoot(26));
+  ASSERT_NE(root, nullptr);
+  EXPECT_TRUE(IsMenuSceneOpen());
+  EXPECT_EQ(h.RootIndex(), 26);
+  EXPECT_EQ(h.Focus(), root);
+  const int inputs = root->inputs, draws = root->draws;
+  h.Steps(5, menu_harness::Press(ACTION_Confirm));
+  EXPECT_EQ(root->inputs - inputs, 5);
+  EXPECT_EQ(root->draws - draws, 5);
 }
 
 }  // namespace
