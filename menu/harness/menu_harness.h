@@ -1,9 +1,9 @@
 // The menu harness: what a menu test needs to drive a screen as a player
 // would, frame by frame. It builds the game state (the facade's test state,
-// tables from the tools/ writers), opens a menu tree on a manager with a
-// layout the layout writer made, or a loose tree of objects, and steps whole
-// frames on a frame clock: the work side's task queues, the focused tree's
-// update and input, and the draws. Each frame's input is scripted per
+// tables from the tools/ writers), opens a menu tree or a menu scene on the
+// game's manager with a layout the layout writer made, or a loose tree of
+// objects, and steps whole frames on a frame clock: the work side's task
+// queues, the focused tree's update and input, and the draws. Each frame's input is scripted per
 // binding action (pressed, repeating, held, released) on a device kind, with
 // the pointer and the wheel, through the window input source the menus read,
 // and as pad bits on player 1's device for the reads of the battle and the
@@ -16,7 +16,6 @@
 
 #include <cstdint>
 #include <initializer_list>
-#include <map>
 #include <memory>
 #include <string>
 #include <utility>
