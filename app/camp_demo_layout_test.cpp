@@ -63,7 +63,7 @@ TEST_F(CampDemoLayoutTest, EverySpriteTheCampScreensWriteIsLaidOut) {
     auto* equip = static_cast<CMenuObjEquip*>(manager.GetRoot(7));
     EXPECT_TRUE(HasSprites(equip->slots, SpriteIds({{1000, 5}, {1100, 5}, {1200, 5}})));
     EXPECT_TRUE(HasSprites(equip->candidates, SpriteIds({{1000, 5}, {1100, 5}, {1300, 5}, {1400, 1}})));
-    EXPECT_TRUE(HasSprites(equip->params, SpriteIds({{1000, 6}, {1100, 6}, {1200, 6}, {1300, 6}})));
+    EXPECT_TRUE(HasSprites(equip->params, SpriteIds({{1000, 8}, {1100, 8}, {1200, 8}, {1300, 2}, {1400, 1}})));
 
     auto* status = static_cast<CMenuObjStatus*>(manager.GetRoot(13));
     EXPECT_TRUE(HasSprites(status->names, SpriteIds({{1000, 3}, {1100, 3}})));

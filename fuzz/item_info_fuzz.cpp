@@ -1,9 +1,10 @@
 // Random id arrays and counts opening the field's item-information window,
 // random pad bits turning its pages and closing it, and the status and item
 // panels drawn for random party positions, character ids, compared items,
-// status bits and items, and the over-limit gauge for random gauge values:
-// no sanitizer report, the page stays inside the pages made, and never more
-// than eight pages.
+// status bits and items, the over-limit gauge for random gauge values, and
+// the parameter panel for random positions, items, slots and skills:
+// no sanitizer report, the page stays inside the pages made, never more than
+// eight pages, and the parameter panel's trial leaves the weapon worn.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +18,7 @@
 #include "field/event/item_info.h"
 #include "game/state/game_data.h"
 #include "input/input.h"
+#include "menu/facade/menu_if.h"
 #include "menu/facade/menu_if_test_state.h"
 #include "menu/framework/menu_spr.h"
 #include "menu/panels/chara_status.h"
@@ -108,6 +110,18 @@ void Panels(Reader& in) {
   CMenuObjBaseCharaStatus panel(nullptr, roles);
   CMenuObjComItemInfo info(nullptr);
   CMenuObjComOverLimits gauge(nullptr);
+  CMenuObjComParam params(nullptr);
+  for (int32_t row = 0; row < 8; ++row)
+    for (int32_t id : {1000 + row, 1100 + row, 1200 + row}) {
+      MenuSprDef def = DefaultMenuSprDef();
+      def.id = id;
+      params.GetSprManager()->AddSprite(def);
+    }
+  for (int32_t id : {1300, 1301, 1400}) {
+    MenuSprDef def = DefaultMenuSprDef();
+    def.id = id;
+    params.GetSprManager()->AddSprite(def);
+  }
   for (int32_t id : {1300, 1100, 2200, 2300, 2000, 2100, 1200, 1201, 2101, 2400}) {
     MenuSprDef def = DefaultMenuSprDef();
     def.id = id;
@@ -139,7 +153,16 @@ void Panels(Reader& in) {
     info.Draw();
     GetGameData().data.overLimitsPoints = float(in.Int());
     gauge.Draw();
+    // The parameter panel's trial leaves the member's weapon as it was.
+    params.param = in.Int() % 12;
+    params.item = in.Byte() % 3 ? 100 + in.Byte() % 2 : in.Int();
+    params.slot = in.Int() % 8;
+    params.skill = in.Int();
+    const int32_t worn = MenuIF::GetMemberWeapon(params.param);
+    params.Draw();
+    if (MenuIF::GetMemberWeapon(params.param) != worn) std::abort();
   }
+  params.GetSprManager()->Clear();
   panel.GetSprManager()->Clear();
   info.GetSprManager()->Clear();
   gauge.GetSprManager()->Clear();

@@ -469,12 +469,15 @@ void AddCampMenuSets(MenuLayoutDesc* desc) {
                                          Sprite(1101, 300, 64, 200, 8, false, 2)}));
 
   AddTopItemEquipSets(desc);
-  std::vector<MenuLayoutSprite> param = {Sprite(10, -10, -10, 360, 200, false, 0)};
-  Column(&param, 1000, 6, 0, 0, 30, 150, 26);
-  Column(&param, 1100, 6, 160, 0, 30, 70, 26);
-  Column(&param, 1200, 6, 260, 0, 30, 70, 26);
-  Icons(&param, 1300, 1, 236, 0, 0, 20, "U_ICONSORT00");
-  for (int32_t i = 1; i < 6; ++i) Icons(&param, 1300 + i, 1, 236, 30 * float(i), 0, 20, "U_ICONSORT00");
+  // The parameter panel: the tried item's or skill's name with its category
+  // icon or class mark, then eight rows of label, value now and value after.
+  std::vector<MenuLayoutSprite> param = {Sprite(10, -10, -10, 360, 280, false, 0)};
+  Icons(&param, 1300, 1, 0, 0, 0, 26, "U_ICONSORT00");
+  param.push_back(Sprite(1301, 0, 0, 26, 26, false, 1));
+  param.push_back(Sprite(1400, 34, 0, 300, 26, true));
+  Column(&param, 1000, 8, 0, 32, 30, 150, 26);
+  Column(&param, 1100, 8, 160, 32, 30, 70, 26);
+  Column(&param, 1200, 8, 260, 32, 30, 70, 26);
   AddSet(desc, Set("class CMenuObjComParam", std::move(param)));
 
   // The status screen.

@@ -11,6 +11,7 @@
 
 class CSysTexObj;
 class CFontString;
+class CMenuObjBase;
 class CMenuSprManager;
 
 class CMenuSprObj {
@@ -131,6 +132,8 @@ struct MenuDrawSinks {
   void (*blend)(int queue, int32_t priority, const uint32_t values[6]) = nullptr;
   // A text placed on a sprite, as it is drawn.
   void (*text)(const CFontString& text, int queue, int32_t priority) = nullptr;
+  // The same text told with the object and the marker sprite it sits on.
+  void (*spriteText)(const CMenuObjBase* object, int32_t spriteId, const CFontString& text) = nullptr;
 };
 void SetMenuDrawSinks(const MenuDrawSinks& sinks);
 const MenuDrawSinks& GetMenuDrawSinks();

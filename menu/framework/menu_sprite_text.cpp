@@ -43,6 +43,7 @@ void CMenuObjBase::SetSpriteText(int32_t spriteId, const char* text, CFontString
   font->rotation = k.rotation;
   font->AlignLines(lineAlign);
   font->parent = world;
+  if (GetMenuDrawSinks().spriteText) GetMenuDrawSinks().spriteText(this, spriteId, *font);
   PostMenuText(*font, int(drawQueue), int32_t(drawPriority));
   font->SetScale(1, 1, 1);
 }
@@ -71,6 +72,7 @@ void CMenuObjBase::SetSpriteTextF(int32_t spriteId, uint32_t number, CFontString
   font->SetPosition(x0, k.y + dy, 0);
   font->rotation = k.rotation;
   font->parent = world;
+  if (GetMenuDrawSinks().spriteText) GetMenuDrawSinks().spriteText(this, spriteId, *font);
   PostMenuText(*font, int(drawQueue), int32_t(drawPriority));
   font->SetScale(1, 1, 1);
 }

@@ -8,12 +8,14 @@
 #include "engine/sysflag.h"
 #include "field/object/field_view_state.h"
 #include "field/map/map_pool.h"
-#include "gfx/device/front/blend_post.h"
+#include "gfx/device/front/render_state.h"
 #include "gfx/device/front/sys_primitive.h"
 #include "gfx/model/sys_model.h"
 #include "gfx/render/named_camera.h"
 #include "gfx/render/particles/particle_pools.h"
 #include "gfx/render/particles/render_worker.h"
+#include "gfx/device/queue/render_queue.h"
+#include "gfx/device/queue/render_ring.h"
 #include "gfx/render/render_system.h"
 #include "menu/model/menu_model.h"
 
@@ -53,7 +55,23 @@ void Push() {
   if (gBg.hooks.pushDrawEnvironment) gBg.hooks.pushDrawEnvironment();
 }
 
-void PostBlend(const uint32_t (&values)[6]) { PostBlendFunc(kDrawQueue, kDrawPriority, values); }
+void SetBlendState(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f) {
+  GfxSetBlendFunc(uint32_t(a), uint32_t(b), uint32_t(c), uint32_t(d), uint32_t(e), uint32_t(f));
+}
+
+// The command's body: the function, then the six values.
+constexpr uint32_t kFnBytes = sizeof(DrawStateFn);
+constexpr uint32_t kStateCallBytes = kFnBytes + 6 * sizeof(int32_t);
+
+uint8_t* RunStateCall(uint8_t* executorField) {
+  uint8_t* body = executorField + sizeof(RenderExecutor);
+  int32_t v[6];
+  for (int i = 0; i < 6; ++i) v[i] = LoadCommandField<int32_t>(body + kFnBytes + 4 * uint32_t(i));
+  LoadCommandField<DrawStateFn>(body)(v[0], v[1], v[2], v[3], v[4], v[5]);
+  return body + kStateCallBytes;
+}
+
+void PostBlend(int32_t c, int32_t d) { PostDrawStateCall(kDrawQueue, kDrawPriority, SetBlendState, 5, 1, c, d, 1, 2); }
 
 }  // namespace
 
@@ -164,7 +182,7 @@ void UpdateMenuBackground() {
 
 void DrawMenuBackground() {
   if (!IsMenuBackgroundOn()) return;
-  PostBlend({5, 1, 2, 1, 1, 2});
+  PostBlend(2, 1);
   if (gBg.floor.GetVertexCapacity() > 0 || gBg.floor.Create(4)) {
     gBg.floor.Begin(CSysPrimitive::kTriangleStrip);
     const uint32_t black = 0xFF000000u;
@@ -176,7 +194,18 @@ void DrawMenuBackground() {
     gBg.floor.Draw(kDrawQueue, kDrawPriority, 0, 0);
   }
   if (gBg.model) gBg.model->Draw(kDrawQueue, kDrawPriority);
-  PostBlend({5, 1, 6, 1, 1, 2});
+  PostBlend(6, 1);
+}
+
+bool PostDrawStateCall(int queue, int32_t priority, DrawStateFn fn, int32_t a, int32_t b, int32_t c, int32_t d,
+                       int32_t e, int32_t f) {
+  if (!fn) return false;
+  uint8_t* body = RenderQueueAllocCommand(queue, priority, RunStateCall, kStateCallBytes);
+  if (!body) return false;
+  StoreCommandField(body, fn);
+  const int32_t v[6] = {a, b, c, d, e, f};
+  for (int i = 0; i < 6; ++i) StoreCommandField(body + kFnBytes + 4 * uint32_t(i), v[i]);
+  return true;
 }
 
 void ReselectMenuModel(int32_t id) { GetMenuModel().Reselect(id); }

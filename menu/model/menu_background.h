@@ -47,6 +47,13 @@ void PlayMenuModelIdle();
 void SetMenuModelHidden(bool on);
 void RotateMenuModelLeft();
 void RotateMenuModelRight();
+// Posts a draw command that calls `fn` with the six values when its queue is
+// drawn: on queue 7 into the renderer's immediate command ring, otherwise
+// into the render list of the draw queue at `priority`. False when nothing
+// was posted (unknown or full queue, no function, outside a frame).
+using DrawStateFn = void (*)(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f);
+bool PostDrawStateCall(int queue, int32_t priority, DrawStateFn fn, int32_t a, int32_t b, int32_t c, int32_t d,
+                       int32_t e, int32_t f);
 
 // System flag 24: a menu backdrop is up.
 bool IsMenuBackgroundOn();

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "engine/file/file_handle.h"
 #include "engine/file/file_test_util.h"
@@ -16,12 +17,22 @@
 #include "engine/task.h"
 #include "game/state/game_data.h"
 #include "game/state/pc_status.h"
+#include "gfx/device/queue/frame_triple_buffer.h"
+#include "gfx/device/queue/render_queue.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/render/named_camera.h"
 #include "gfx/render/particles/particle_pools.h"
 #include "menu/model/menu_background.h"
 
 namespace {
+
+struct MenuTurnCase {
+  int32_t model;
+  int32_t count;
+  int32_t steps[100];
+  float angle, x, z;
+};
+#include "menu/model/menu_model_anchor.inc"
 
 int gPushes = 0;
 
@@ -74,6 +85,32 @@ TEST_F(MenuModelTest, FifteenStepsTurnTheModelByOneRadian) {
   // Other models turn in place.
   EXPECT_EQ(object->position.x, 0.0f);
   EXPECT_EQ(object->position.z, 0.0f);
+}
+
+// The turn and the circle against numpy: steps each way, a reset between,
+// long runs; the party view's camera direction and field of view.
+TEST_F(MenuModelTest, TurnsCirclePlacesAndCameraMatchTheAnchor) {
+  for (const MenuTurnCase& c : kMenuTurnCases) {
+    SCOPED_TRACE(c.model);
+    model.Select(0, false);
+    model.modelId = c.model;
+    for (int32_t i = 0; i < c.count; ++i) model.Rotate(c.steps[i]);
+    EXPECT_EQ(model.angle, c.angle) << "each step is rounded as numpy's float32";
+    const CharaObject* object = GetCharaObject(&model.character);
+    ASSERT_NE(object, nullptr);
+    EXPECT_NEAR(object->position.x, c.x, 2e-5f);
+    EXPECT_NEAR(object->position.z, c.z, 2e-5f);
+    EXPECT_EQ(object->yaw, c.angle);
+    ASSERT_TRUE(CameraIsValid(model.camera));
+    const Vec3 eye = CameraGetEyeSetting(model.camera), look = CameraGetLookSetting(model.camera);
+    const float d[3] = {look.x - eye.x, look.y - eye.y, look.z - eye.z};
+    const float length = std::sqrt(d[0] * d[0] + d[1] * d[1] + d[2] * d[2]);
+    EXPECT_NEAR(length, kMenuCameraDistance, 1e-3f);
+    for (int i = 0; i < 3; ++i) EXPECT_NEAR(d[i] / length, kMenuCameraDirection[i], 1e-6f);
+    EXPECT_FLOAT_EQ(CameraGetFov(model.camera), 0.22340214f);
+    model.Rotate(0);
+    model.Release(true);
+  }
 }
 
 TEST_F(MenuModelTest, NothingTurnsWithoutACharacter) {
@@ -229,6 +266,37 @@ TEST_F(MenuModelTest, BackgroundShowAndHideRestoreTheFieldView) {
   EXPECT_EQ(gPushes, 3);
   gCurrentFieldCamera = 0;
   gCharaRenderScale[0] = 1.0f;
+}
+
+std::vector<std::string> gStateCalls;
+void NoteStateCall(int32_t a, int32_t b, int32_t c, int32_t d, int32_t e, int32_t f) {
+  gStateCalls.push_back(std::to_string(a) + " " + std::to_string(b) + " " + std::to_string(c) + " " +
+                        std::to_string(d) + " " + std::to_string(e) + " " + std::to_string(f));
+}
+
+// A state call runs its function with its six values when its queue is
+// drawn: queue 7 through the immediate ring, the others in their list's
+// priority order; nothing is posted outside a frame or without a function.
+TEST(MenuDrawStateCall, StateCallsRunWithTheirSixValuesWhenTheirQueueIsDrawn) {
+  FrameHandOverResetForTest();
+  ASSERT_TRUE(RenderQueuesInit());
+  gStateCalls.clear();
+  EXPECT_FALSE(PostDrawStateCall(6, 0, NoteStateCall, 1, 2, 3, 4, 5, 6)) << "outside a frame";
+  RenderQueuesBeginFrame(1);
+  EXPECT_TRUE(PostDrawStateCall(6, -33, NoteStateCall, 5, 1, 6, 1, 1, 2));
+  EXPECT_TRUE(PostDrawStateCall(6, -34, NoteStateCall, 5, 1, 2, 1, 1, 2));
+  EXPECT_TRUE(PostDrawStateCall(7, 0, NoteStateCall, -1, 0, 1, 2, 3, 2147483647));
+  EXPECT_FALSE(PostDrawStateCall(6, 0, nullptr, 0, 0, 0, 0, 0, 0));
+  EXPECT_FALSE(PostDrawStateCall(8, 0, NoteStateCall, 0, 0, 0, 0, 0, 0));
+  EXPECT_EQ(GetRenderListForQueue(6)->GetCount(), 2u);
+  RenderQueuesEndFrame();
+  FrameHandOverAcquire(FrameHandOverSubmit());
+  EXPECT_TRUE(gStateCalls.empty());
+  GetRenderRing()->RunAll();
+  GetRenderListForQueue(6)->RunAll();
+  EXPECT_EQ(gStateCalls, (std::vector<std::string>{"-1 0 1 2 3 2147483647", "5 1 2 1 1 2", "5 1 6 1 1 2"}));
+  RenderQueuesTermForTest();
+  FrameHandOverResetForTest();
 }
 
 }  // namespace

@@ -112,21 +112,23 @@ int32_t EquipWornItem(int32_t position, int32_t slot);
 // member's full refresh.
 bool EquipSlotItem(int32_t slot, int32_t item, int32_t chara, bool fitOnly);
 
-// The six parameters of the member at position `param` (in the status
-// screen's order: 1, 3, 2, 4, 6, 7) now and with a change: `item` fitted
-// into `slot` for the reading and the worn one put back (the equipment
-// screen), or the skill of id `skill` toggled for the reading (the skill
-// screen); no change shows the present values twice. Labels on 1000-1005,
-// present values on 1100-1105, changed ones on 1200-1205 (green when
-// higher, red when lower) and a mark on 1300-1305 where they differ.
+// The eight values of the member at position `param` now and with a
+// change: `item` fitted into `slot` for the reading and the worn one put
+// back (the equipment screen), or else the skill of id `skill` toggled for
+// the reading (the skill screen); no change shows the present values twice.
+// Labels on 1000-1007, present values on 1100-1107, changed ones on
+// 1200-1207 (coloured by higher, lower or the same), the item's category
+// icon on 1300, the skill's class mark on 1301 and the item's or skill's
+// name on 1400.
 class CMenuObjComParam : public CMenuObjBase {
  public:
-  static constexpr int32_t kParams = 6;
+  static constexpr int32_t kParams = 8;
   explicit CMenuObjComParam(CMenuObjManager* manager);
   ~CMenuObjComParam() override;
   const char* GetTypeName() const override { return "class CMenuObjComParam"; }
   void Draw() override;
-  // The member's six parameters, and the same with the change.
+  // The member's eight values (maximum HP and TP, then the derived
+  // parameters A, C, B, D, F, G), and the same with the change.
   static void Read(int32_t position, int32_t out[kParams]);
   void ReadChanged(int32_t out[kParams]) const;
 

@@ -160,7 +160,10 @@ bool Store(const char* label, const RequestFields& f) {
   return true;
 }
 
+OneShotObserver gOneShotObserver = nullptr;
+
 bool OneShot(const char* label, const RequestFields& f) {
+  if (gOneShotObserver) gOneShotObserver(label ? label : "");
   if (!IndicesValid(f) || GetSystemFlag(kFlagEventSkippable)) return false;
   return Store(label, f);
 }
@@ -197,6 +200,8 @@ void TermScriptSe() {
 }
 
 SePool* GetMainSePool() { return &S().pool; }
+
+void SetOneShotObserver(OneShotObserver observer) { gOneShotObserver = observer; }
 
 void UpdateScriptSe() {
   ScriptSeState& s = S();

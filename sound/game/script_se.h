@@ -97,6 +97,10 @@ void SoundSpecialEvent(int32_t kind, int32_t fade);
 
 // ---- state (tests and benchmarks) ----
 const SeRequest* GetSeRequest(int32_t index);
+// Told the label of every one-shot asked for, taken or not (tests record the
+// sounds a screen plays in order); null for none.
+using OneShotObserver = void (*)(const char* label);
+void SetOneShotObserver(OneShotObserver observer);
 bool IsSeRequestHold();
 bool IsSeAttenuated();
 float SeRequestEffectiveVolume(const SeRequest& r);

@@ -8,6 +8,7 @@
 #include "base/bytes.h"
 #include "tools/dds_writer.h"
 #include "tools/demo_config_menus.h"
+#include "tools/demo_menu_layout.h"
 #include "tools/demo_model.h"
 #include "tools/demo_book_menus.h"
 #include "tools/demo_strategy_shop_menus.h"
@@ -123,14 +124,7 @@ bool WriteDemoMenuFiles(const std::string& folder) {
 }
 
 Bytes DemoMenuLayoutFile(bool damaged) {
-  MenuLayoutDesc desc = DemoMenuLayout();
-  AddSystemMenuSets(&desc);
-  AddBattleMenuSets(&desc);
-  AddStrategyShopMenuSets(&desc);
-  AddCampMenuSets(&desc);
-  AddConfigMenuSets(&desc);
-  AddTheaterMenuSets(&desc);
-  AddBookMenuSets(&desc);
+  MenuLayoutDesc desc = DemoGameMenuLayout();
   Bytes file = WriteMenuLayout(desc);
   // The first set's first sprite record follows the header, the class
   // header and the set's child records (152 bytes, padded to 16): its
