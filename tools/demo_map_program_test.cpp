@@ -126,7 +126,7 @@ class DemoMapProgram : public ::testing::Test {
           "message_window", "get_npc_param", "get_string",       "order_npc_command", "start_demo",
           "finish_demo",    "music",         "set_shopdata",     "voice_pack_change", "boot_shop",
           "is_gamestate",   "select_window", "get_select",       "get_mg2_param",     "set_mg2_param",
-          "minigame",      "set_savepoint"})
+          "minigame",       "set_savepoint"})
       ASSERT_TRUE(script::RegisterCommand(script::CommandId(name), Spy)) << name;
     ASSERT_TRUE(script::RegisterCommand(15, Spy));  // the suspend: no wait here
     auto image = tools::AssembleCScript(tools::DemoMapProgramAssembly());
