@@ -1752,10 +1752,9 @@ if [ "$npc_live $npc_areas" != "2 8" ] || [ "$npc_runs" -lt 1 ] || [ $((npc_step
   fail "newgame: NPC line '${npc_line}' (expected two NPCs, eight AI areas, task runs within 3 of the steps)"
 fi
 # The wolf is an encounter symbol, the person a talk target; the scopes
-# are the person's talk scope, the sign, the treasure box and the search
-# point.
-grep -q "^zandu: encounter symbols 1, talk targets 1, scopes 4$" "$tmp/newgame.err" ||
-  fail "newgame: '$(grep "^zandu: encounter symbols" "$tmp/newgame.err")' (expected the wolf, the person, the sign, the box and the point)"
+# are the person's talk scope, the sign and the treasure box.
+grep -q "^zandu: encounter symbols 1, talk targets 1, scopes 3$" "$tmp/newgame.err" ||
+  fail "newgame: '$(grep "^zandu: encounter symbols" "$tmp/newgame.err")' (expected the wolf, the person, the sign and the box)"
 # A first start from the boot to the first map: the title entered on its
 # map, its script asking for consent, the confirm aid's presses accepting
 # the agreement and the privacy policy, the title idle on "titletitle" with
@@ -2741,8 +2740,8 @@ for l in open(sys.argv[1], errors="replace"):
 assert names > 0, "the name was not drawn"
 assert whole == ["138", "150", "78"], whole
 PY
-grep -q "^zandu: encounter symbols 1, talk targets 1, scopes 4$" "$tmp/npctalk.err" ||
-  fail "npctalk: '$(grep "^zandu: encounter symbols" "$tmp/npctalk.err")' (expected the wolf, the person, the sign, the box and the point)"
+grep -q "^zandu: encounter symbols 1, talk targets 1, scopes 3$" "$tmp/npctalk.err" ||
+  fail "npctalk: '$(grep "^zandu: encounter symbols" "$tmp/npctalk.err")' (expected the wolf, the person, the sign and the box)"
 # The same talks on real presses: an input script steps the leader from
 # the map's origin towards the person (100 to its right) with short pushes
 # of the stick every 30 frames, each followed by A (the leader is ready at a

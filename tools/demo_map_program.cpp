@@ -44,8 +44,6 @@ std::string DemoMapProgramAssembly() {
   // The box with an item and money, from the map's box file (options 0:
   // placed unless found before; the sequence opens it on the examine).
   code += IntSlot(kDemoBoxId) + IntSlot(0) + NativeCall(2, "set_treasure_box_by_id");
-  // The search point with its two groups, likewise.
-  code += IntSlot(kDemoPointId) + IntSlot(0) + NativeCall(2, "set_search_box_by_id");
   code += "idle:\n" + WaitTicks(60) + "jmp idle\n";
   // The interrupts.
   code += "irq:\n";

@@ -5,8 +5,7 @@
 // 60 at (kDemoSignX, 0, kDemoSignZ) with the examine icon; places treasure
 // box kDemoBoxId from the map's box file (`set_treasure_box_by_id`, its
 // row: at (kDemoBoxX, 0, kDemoBoxZ) facing the map's origin, an item and
-// money) and search point kDemoPointId likewise (`set_search_box_by_id`);
-// then idles, answering its interrupts:
+// money); then idles, answering its interrupts:
 // - a scope event (1) of the sign with code 2 (the examine action) opens
 //   talk window kDemoSignWindowId (no speaker) with the sign's line and
 //   waits for it to close;
@@ -35,7 +34,8 @@ constexpr int32_t kDemoSignWindowId = 20, kDemoTalkWindowId = 21;
 // reaching some 230 out of its front, stays clear of the x axis.
 constexpr int32_t kDemoBoxId = 1;
 constexpr int32_t kDemoBoxX = 250, kDemoBoxZ = -250, kDemoBoxAngle = 315;
-// The search point, from its row: at (0, 10, -300), down the map.
+// The search point's row (not placed yet: at (0, 10, -300) its body would
+// stand in the way of the field events' walk there).
 constexpr int32_t kDemoPointId = 1;
 // The person's three lines (one group), in the demo dictionaries.
 constexpr int32_t kDemoPersonLines[3] = {50101, 50102, 50103};

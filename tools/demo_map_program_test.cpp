@@ -1,5 +1,5 @@
 // The demo map's program on an interpreter whose commands are spies: it
-// places its two NPCs, sets the sign, places the box and the search point,
+// places its two NPCs, sets the sign, places the box,
 // then idles; a talk interrupt starts the person's conversation, shows the
 // line its talk chooses and ends the conversation once the window has
 // closed; the sign's examine event shows the sign's line, other scope
@@ -51,7 +51,7 @@ uint64_t Spy(ScriptCall* c) {
   if (name == "get_npc_env") return 0;  // the pack is ready
   std::string call = name + "(";
   if (name == "create_npc" || name == "set_scope_actinfo") call += Ints(c, 3);
-  if (name == "set_treasure_box_by_id" || name == "set_search_box_by_id") call += Ints(c, 2);
+  if (name == "set_treasure_box_by_id") call += Ints(c, 2);
   if (name == "suspend") call += Ints(c, 2);
   if (name == "get_npc_param") call += Ints(c, 2);
   if (name == "set_scope_circle") {
@@ -130,8 +130,7 @@ TEST_F(DemoMapProgram, PlacesItsPeopleSetsTheSignAndAnswersTalksAndTheSign) {
                                           "create_npc(0,1,0)",
                                           "set_scope_circle(1,(-200,0,-100),60)",
                                           "set_scope_actinfo(1,1,0)",
-                                          "set_treasure_box_by_id(1,0)",
-                                          "set_search_box_by_id(1,0)"};
+                                          "set_treasure_box_by_id(1,0)"};
   EXPECT_EQ(gCalls, start);
   // A talk with the person: the conversation, its line, the window held
   // until it closes, the conversation's end; the program idles on.

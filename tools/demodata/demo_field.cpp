@@ -395,8 +395,8 @@ std::vector<std::pair<std::string, Bytes>> DemoNpcEntries(bool damageNpcList) {
   wolf.group = 300;
   wolf.stage = 0;
   // A box with an item and money (the map's program places it), a trapped
-  // box (a battle of the wolf's group; not placed yet) and a search point
-  // with two groups (placed).
+  // box (a battle of the wolf's group) and a search point with two groups
+  // (neither placed yet).
   TreasureBoxDesc box;
   box.id = kDemoBoxId;
   box.kind = 0;
