@@ -146,6 +146,8 @@
 #      the title idling, the map being ready and the window opening and
 #      closing: the sign's line read in its window and the window closed
 #      by the pad's A, once, no second one opening (see there).
+#  40. the demo map's treasure box opened by A where a new game's leader
+#      walks to it: the item and the money granted once (see there).
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it. The demo run presents every frame
 # the draw thread draws, through the swap chain.
@@ -1754,9 +1756,9 @@ if [ "$npc_live $npc_areas" != "2 8" ] || [ "$npc_runs" -lt 1 ] || [ $((npc_step
   fail "newgame: NPC line '${npc_line}' (expected two NPCs, eight AI areas, task runs within 3 of the steps)"
 fi
 # The wolf is an encounter symbol, the person a talk target; the scopes
-# are the person's talk scope and the sign.
-grep -q "^zandu: encounter symbols 1, talk targets 1, scopes 2$" "$tmp/newgame.err" ||
-  fail "newgame: '$(grep "^zandu: encounter symbols" "$tmp/newgame.err")' (expected the wolf, the person and the sign)"
+# are the person's talk scope, the sign and the treasure box.
+grep -q "^zandu: encounter symbols 1, talk targets 1, scopes 3$" "$tmp/newgame.err" ||
+  fail "newgame: '$(grep "^zandu: encounter symbols" "$tmp/newgame.err")' (expected the wolf, the person, the sign and the box)"
 # A first start from the boot to the first map: the title entered on its
 # map, its script asking for consent, the confirm aid's presses accepting
 # the agreement and the privacy policy, the title idle on "titletitle" with
@@ -2754,8 +2756,8 @@ assert whole == ["138", "150", "78"], whole
 PY
 }
 check_person_lines npctalk "the person's lines in its talk window"
-grep -q "^zandu: encounter symbols 1, talk targets 1, scopes 2$" "$tmp/npctalk.err" ||
-  fail "npctalk: '$(grep "^zandu: encounter symbols" "$tmp/npctalk.err")' (expected the wolf, the person and the sign)"
+grep -q "^zandu: encounter symbols 1, talk targets 1, scopes 3$" "$tmp/npctalk.err" ||
+  fail "npctalk: '$(grep "^zandu: encounter symbols" "$tmp/npctalk.err")' (expected the wolf, the person, the sign and the box)"
 # The same talks on real presses: an input script steps the leader from
 # the map's origin towards the person (100 to its right) with short pushes
 # of the stick every 30 frames, each followed by A (the leader is ready at a
@@ -3042,6 +3044,38 @@ presses=$(grep -c "^zandu: input script: frame [0-9]*: a down (line [89])$" "$tm
 [ "$presses" = 2 ] || fail "signwalk: $presses of the two presses on the window played"
 check_sign_line signwalk 60
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "signwalk: the game did not run on"
+end_case
+
+# 40. Opening the demo map's treasure box: a new game under an input
+# script holding the stick half towards the box (the map's program places
+# it at (250, -250), its front facing the origin) from the first frame, A
+# every 30 frames. The leader walks into the box's scope and up to its
+# body; A there opens it: the item window names the demo item, the log
+# says what the box gave (item 1 once, money 100, with the counts then
+# held), and the confirm aid closes the windows. The later presses at the
+# opened box give nothing: one opening, one item window; the game runs on.
+{
+  echo "# Down and right, towards the box; A every 30 frames."
+  printf '%s\n' "1 hold 900 leftx 0.35" "1 hold 900 lefty -0.35"
+  for ((f = 30; f < 900; f += 30)); do echo "$f hold 2 a"; done
+} >"$tmp/treasure.input"
+write_settings treasure
+printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file treasure)"
+wait_for="^zandu: treasure: box 1 opened" linger=3
+run treasure "$tmp/demo" 1 --accept-agreement --new-game --confirm-every 45 --input-script "$tmp/treasure.input"
+wait_for= linger=
+python3 - "$tmp/treasure.err" <<'PY' || fail "treasure: $(grep -E "treasure: |item window: " "$tmp/treasure.err" | tr '\n' ';')"
+import sys
+lines = [l[len("zandu: "):].rstrip("\n") for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: ")]
+opened = [l for l in lines if l.startswith("treasure: ")]
+assert opened == ["treasure: box 1 opened: item 1 x1 (1 held), money 100 (100 held)"], opened
+windows = [l for l in lines if l.startswith("item window: open")]
+assert windows == ["item window: open with 1 pages: 1"], windows
+at = lines.index(windows[0])
+assert lines.index(opened[0]) > at, "the box gave before its item window"
+assert lines[at:].count("item window: closed") == 1, "the item window was not closed once"
+PY
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "treasure: the game did not run on"
 end_case
 
 echo "$((cases - failed_cases)) passed, $failed_cases failed"

@@ -41,6 +41,9 @@ std::string DemoMapProgramAssembly() {
   // The sign, with the examine icon.
   code += IntSlot(kDemoSignScopeKind) + TextSlot("signat") + IntSlot(60) + NativeCall(3, "set_scope_circle");
   code += IntSlot(kDemoSignScopeKind) + IntSlot(kDemoSignIcon) + IntSlot(0) + NativeCall(3, "set_scope_actinfo");
+  // The box with an item and money, from the map's box file (options 0:
+  // placed unless found before; the sequence opens it on the examine).
+  code += IntSlot(kDemoBoxId) + IntSlot(0) + NativeCall(2, "set_treasure_box_by_id");
   code += "idle:\n" + WaitTicks(60) + "jmp idle\n";
   // The interrupts.
   code += "irq:\n";

@@ -2,8 +2,10 @@
 // then 2, then for the map's NPC pack; places the person (entry 0 of the
 // NPC data, person kDemoPersonId) and the wolf symbol (entry 0 of the enemy
 // data); sets the sign: a circle scope of kind kDemoSignScopeKind and radius
-// 60 at (kDemoSignX, 0, kDemoSignZ) with the examine icon; then idles,
-// answering its interrupts:
+// 60 at (kDemoSignX, 0, kDemoSignZ) with the examine icon; places treasure
+// box kDemoBoxId from the map's box file (`set_treasure_box_by_id`, its
+// row: at (kDemoBoxX, 0, kDemoBoxZ) facing the map's origin, an item and
+// money); then idles, answering its interrupts:
 // - a scope event (1) of the sign with code 2 (the examine action) takes
 //   the control lock (`start_demo`), opens talk window kDemoSignWindowId
 //   (no speaker) with the sign's line, waits for it to close and gives the
@@ -26,6 +28,16 @@ constexpr int32_t kDemoSignScopeKind = 1;
 constexpr int32_t kDemoSignIcon = 1;
 constexpr int32_t kDemoSignX = -200, kDemoSignZ = -100;
 constexpr int32_t kDemoSignWindowId = 20, kDemoTalkWindowId = 21;
+// The box the program places: up and right of the leader's new-game
+// start (the origin), away from the walks along the map's x axis, up it,
+// to the sign and of the field events' person below the x axis. Its front
+// (225 degrees) faces the origin, so that a leader walking straight to it
+// stands in its scope facing it; the scope, reaching some 230 out of its
+// front, stays clear of the x and z axes, and the box stands beyond the
+// wolf's sight.
+constexpr int32_t kDemoBoxId = 1;
+constexpr int32_t kDemoBoxX = 250, kDemoBoxZ = 250, kDemoBoxAngle = 225;
+constexpr int32_t kDemoPointId = 1;
 // The person's three lines (one group), in the demo dictionaries.
 constexpr int32_t kDemoPersonLines[3] = {50101, 50102, 50103};
 extern const char kDemoSignLine[];

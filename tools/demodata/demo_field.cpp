@@ -333,14 +333,20 @@ Bytes DemoEventMapDefs() {
 }
 
 namespace {
-// The common parts: the common model and the barrier and bottle effects
-// ("E_A011"-"E_A013", each a small effect pack).
+// The common parts: the common model, the barrier and bottle effects
+// ("E_A011"-"E_A013", each a small effect pack) and the treasure box's
+// gadget ("DEMO_BOX", kind 0 of the box management table: an effect pack
+// of one model, the demo model at 60, without a motion, so that its
+// opening is over at once).
 Bytes CommonPartsPack() {
   CharaPackDesc d;
   d.members = {{"name=COMMON_PART", Bytes(256, 0x5A)}};
   for (const char* effect : {"E_A011", "E_A012", "E_A013"})
     d.members.push_back(
         {std::string("name=") + effect, WritePackedStored(WriteEffectPack(effect, {{"TEX", "tex", {1, 2, 3, 4}}}))});
+  std::array<Bytes, 10> box = DemoModelEntries(60.0f);
+  d.members.push_back({"name=DEMO_BOX", WritePackedStored(WriteModelEffectPack("DEMO_BOX", "DEMO_BOX/MDL_GADGET",
+                                                                               {box.begin(), box.end()}))});
   return WriteKwzcZlib(WriteCharaPack(d));
 }
 }  // namespace
@@ -388,13 +394,15 @@ std::vector<std::pair<std::string, Bytes>> DemoNpcEntries(bool damageNpcList) {
   wolf.facing = 180;
   wolf.group = 300;
   wolf.stage = 0;
-  // A box with an item and money, a trapped box (a battle of the wolf's
-  // group) and a search point with two groups.
+  // A box with an item and money (the map's program places it), a trapped
+  // box (a battle of the wolf's group) and a search point with two groups
+  // (neither placed yet).
   TreasureBoxDesc box;
-  box.id = 1;
+  box.id = kDemoBoxId;
   box.kind = 0;
-  box.x = -200;
-  box.z = 300;
+  box.x = kDemoBoxX;
+  box.z = kDemoBoxZ;
+  box.angle = kDemoBoxAngle;
   box.items = {{1, 1}, {-2, 100}};
   TreasureBoxDesc trapped;
   trapped.id = 2;
@@ -405,7 +413,7 @@ std::vector<std::pair<std::string, Bytes>> DemoNpcEntries(bool damageNpcList) {
   trapped.trapStage = 0;
   trapped.items = {{3, 1}};
   SearchPointDesc point;
-  point.id = 1;
+  point.id = kDemoPointId;
   point.kind = 0;
   point.y = 10;
   point.z = -300;
