@@ -41,9 +41,14 @@ std::string DemoMapProgramAssembly() {
   // The sign, with the examine icon.
   code += IntSlot(kDemoSignScopeKind) + TextSlot("signat") + IntSlot(60) + NativeCall(3, "set_scope_circle");
   code += IntSlot(kDemoSignScopeKind) + IntSlot(kDemoSignIcon) + IntSlot(0) + NativeCall(3, "set_scope_actinfo");
-  // The box with an item and money, from the map's box file (options 0:
-  // placed unless found before; the sequence opens it on the examine).
+  // The box with an item and money and the trapped box, from the map's
+  // box file (options 0: placed unless found before; the sequence opens
+  // each on the examine).
   code += IntSlot(kDemoBoxId) + IntSlot(0) + NativeCall(2, "set_treasure_box_by_id");
+  code += IntSlot(kDemoTrapBoxId) + IntSlot(0) + NativeCall(2, "set_treasure_box_by_id");
+  // The search point, from the map's point file (options 0: placed unless
+  // its uses are spent).
+  code += IntSlot(kDemoPointId) + IntSlot(0) + NativeCall(2, "set_search_box_by_id");
   code += "idle:\n" + WaitTicks(60) + "jmp idle\n";
   // The interrupts.
   code += "irq:\n";

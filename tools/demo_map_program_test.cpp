@@ -1,9 +1,9 @@
 // The demo map's program on an interpreter whose commands are spies: it
-// places its two NPCs, sets the sign and places the box, then idles; a
-// talk interrupt starts the person's conversation, shows the line its talk
-// chooses and ends the conversation once the window has closed; the sign's
-// examine event shows the sign's line under the control lock, other scope
-// events nothing.
+// places its two NPCs, sets the sign, places the two boxes and the search
+// point, then idles; a talk interrupt starts the person's conversation,
+// shows the line its talk chooses and ends the conversation once the
+// window has closed; the sign's examine event shows the sign's line under
+// the control lock, other scope events nothing.
 #include "tools/demo_map_program.h"
 
 #include <gtest/gtest.h>
@@ -54,7 +54,7 @@ uint64_t Spy(ScriptCall* c) {
   if (name == "get_npc_env") return 0;  // the pack is ready
   std::string call = name + "(";
   if (name == "create_npc" || name == "set_scope_actinfo") call += Ints(c, 3);
-  if (name == "set_treasure_box_by_id") call += Ints(c, 2);
+  if (name == "set_treasure_box_by_id" || name == "set_search_box_by_id") call += Ints(c, 2);
   if (name == "suspend") call += Ints(c, 2);
   if (name == "get_npc_param") call += Ints(c, 2);
   if (name == "set_scope_circle") {
@@ -97,10 +97,9 @@ class DemoMapProgram : public ::testing::Test {
     gCalls.clear();
     gTick = 0;
     gOpenUntil = -1;
-    for (const char* name :
-         {"get_npc_env", "create_npc", "set_scope_circle", "set_scope_actinfo", "is_window", "message_window",
-          "get_npc_param", "get_string", "order_npc_command", "start_demo", "finish_demo",
-          "set_treasure_box_by_id", "set_search_box_by_id"})
+    for (const char* name : {"get_npc_env", "create_npc", "set_scope_circle", "set_scope_actinfo", "is_window",
+                             "message_window", "get_npc_param", "get_string", "order_npc_command", "start_demo",
+                             "finish_demo", "set_treasure_box_by_id", "set_search_box_by_id"})
       ASSERT_TRUE(script::RegisterCommand(script::CommandId(name), Spy)) << name;
     ASSERT_TRUE(script::RegisterCommand(15, Spy));  // the suspend: no wait here
     auto image = tools::AssembleCScript(tools::DemoMapProgramAssembly());
@@ -137,7 +136,9 @@ TEST_F(DemoMapProgram, PlacesItsPeopleSetsTheSignAndAnswersTalksAndTheSign) {
                                           "create_npc(0,1,0)",
                                           "set_scope_circle(1,(-200,0,-100),60)",
                                           "set_scope_actinfo(1,1,0)",
-                                          "set_treasure_box_by_id(1,0)"};
+                                          "set_treasure_box_by_id(1,0)",
+                                          "set_treasure_box_by_id(2,0)",
+                                          "set_search_box_by_id(1,0)"};
   EXPECT_EQ(gCalls, start);
   // A talk with the person: the conversation, its line, the window held
   // until it closes, the conversation's end; the program idles on.

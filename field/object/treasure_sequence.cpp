@@ -449,6 +449,8 @@ void TaskGetTreasureBox(TaskHandle task) {
         ShowTreasureItems(*b, m, items);
       } else if (!(gHooks.isBattleRunning && gHooks.isBattleRunning()) && gHooks.startTrapBattle) {
         const Vec3 at{b->x, b->y, b->z};
+        DebugPrintf("treasure: box %d starts its trap battle (group %d, stage %d)\n", int(b->id), int(b->trapGroup),
+                    int(b->trapStage));
         gHooks.startTrapBattle(b->trapGroup, b->trapStage, b->gadget != 0 ? &at : nullptr);
         ScenarioSuspend(4, 0);
       }
@@ -546,7 +548,10 @@ void TaskGetSearchBox(TaskHandle task) {
       }
       // A search at a point on or below the ground raises game flag 30.
       if (EffectObjectIsActive(p->gadget) && p->y <= 0) SetAchievementFlag(kSearchBelowGroundFlag, 1);
-      if (!tracked || GetSearchUsesLeft(bit) == 0) RemoveSearchEntry(p->id);
+      if (!tracked || GetSearchUsesLeft(bit) == 0) {
+        DebugPrintf("treasure: point %d spent\n", int(p->id));
+        RemoveSearchEntry(p->id);
+      }
       return EndSequence(m, task);
     default: break;
   }

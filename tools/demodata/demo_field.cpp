@@ -394,9 +394,9 @@ std::vector<std::pair<std::string, Bytes>> DemoNpcEntries(bool damageNpcList) {
   wolf.facing = 180;
   wolf.group = 300;
   wolf.stage = 0;
-  // A box with an item and money (the map's program places it), a trapped
-  // box (a battle of the wolf's group) and a search point with two groups
-  // (neither placed yet).
+  // A box with an item and money, a trapped box (a battle of the wolf's
+  // group) and a search point with two groups; the map's program places
+  // them.
   TreasureBoxDesc box;
   box.id = kDemoBoxId;
   box.kind = 0;
@@ -405,18 +405,21 @@ std::vector<std::pair<std::string, Bytes>> DemoNpcEntries(bool damageNpcList) {
   box.angle = kDemoBoxAngle;
   box.items = {{1, 1}, {-2, 100}};
   TreasureBoxDesc trapped;
-  trapped.id = 2;
+  trapped.id = kDemoTrapBoxId;
   trapped.kind = 0;
-  trapped.x = 200;
-  trapped.z = 300;
+  trapped.x = kDemoTrapBoxX;
+  trapped.z = kDemoTrapBoxZ;
+  trapped.angle = kDemoTrapBoxAngle;
   trapped.trapGroup = 300;
   trapped.trapStage = 0;
   trapped.items = {{3, 1}};
   SearchPointDesc point;
   point.id = kDemoPointId;
   point.kind = 0;
+  point.x = kDemoPointX;
   point.y = 10;
-  point.z = -300;
+  point.z = kDemoPointZ;
+  point.angle = kDemoPointAngle;
   point.maxUses = 2;
   point.groups = {{3, {{4, 1}}}, {1, {{5, 1}, {6, 1}}}};
   const Bytes people = WriteNpcPack({WriteNpcData({{kDemoPersonId, "DEMO_PERSON", {person}}}, {}),
