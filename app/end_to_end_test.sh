@@ -3059,13 +3059,20 @@ end_case
 # says what the box gave (item 1 once, money 100, with the counts then
 # held), and the confirm aid closes the windows. The later presses at the
 # opened box give nothing: one opening, one item window; the game runs on.
-{
-  echo "# Up and right, towards the box; A every 30 frames."
-  printf '%s\n' "1 hold 900 leftx 0.35" "1 hold 900 lefty 0.35"
-  for ((f = 30; f < 900; f += 30)); do echo "$f hold 2 a"; done
-} >"$tmp/treasure.input"
-write_settings treasure
-printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file treasure)"
+# walk_and_press NAME FRAMES X Y: the run NAME's settings, player one's
+# pad, and an input script holding the stick at (X, Y) from the first
+# frame for FRAMES frames, with A every 30 of them.
+walk_and_press() {
+  write_settings "$1"
+  printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file "$1")"
+  {
+    echo "# The stick at ($3, $4); A every 30 frames."
+    printf '%s\n' "1 hold $2 leftx $3" "1 hold $2 lefty $4"
+    for ((f = 30; f < $2; f += 30)); do echo "$f hold 2 a"; done
+  } >"$tmp/$1.input"
+}
+# Up and right, towards the box.
+walk_and_press treasure 900 0.35 0.35
 wait_for="^zandu: treasure: box 1 opened" linger=3
 run treasure "$tmp/demo" 1 --accept-agreement --new-game --confirm-every 45 --input-script "$tmp/treasure.input"
 wait_for= linger=
@@ -3085,13 +3092,7 @@ PY
 # the same way down and right: A there starts its trap battle (the wolf's
 # encounter group 300 on stage 0) before it gives anything, and the
 # battle's units of that group come.
-{
-  echo "# Down and right, towards the trapped box; A every 30 frames."
-  printf '%s\n' "1 hold 1200 leftx 0.35" "1 hold 1200 lefty -0.35"
-  for ((f = 30; f < 1200; f += 30)); do echo "$f hold 2 a"; done
-} >"$tmp/trap.input"
-write_settings trap
-printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file trap)"
+walk_and_press trap 1200 0.35 -0.35
 wait_for="^zandu: battle: unit 9002 created" linger=1
 run trap "$tmp/demo" 1 --accept-agreement --new-game --confirm-every 45 --input-script "$tmp/trap.input"
 wait_for= linger=
