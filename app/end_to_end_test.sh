@@ -146,6 +146,12 @@
 #      the title idling, the map being ready and the window opening and
 #      closing: the sign's line read in its window and the window closed
 #      by the pad's A, once, no second one opening (see there).
+#  40. the demo map's treasure box opened by A where a new game's leader
+#      walks to it: the item and the money granted once; the trapped box
+#      starting its battle (see there);
+#  41. the demo map's search point searched by A where a new game's leader
+#      walks to it: its drawn items granted on each use, then the point
+#      spent and taken off the map (see there).
 #  42. the demo map's save point: a new game, the leader walked to it, the
 #      save screen opened by A there and slot 0 saved, one state line
 #      logged that the file's blocks agree with (see there);
@@ -1766,9 +1772,10 @@ if [ "$npc_live $npc_areas" != "4 16" ] || [ "$npc_runs" -lt 1 ] || [ $((npc_ste
   fail "newgame: NPC line '${npc_line}' (expected four NPCs, 16 AI areas, task runs within 3 of the steps)"
 fi
 # The wolf is an encounter symbol, the three persons talk targets; the
-# scopes are their talk scopes, the sign and the save point.
-grep -q "^zandu: encounter symbols 1, talk targets 3, scopes 5$" "$tmp/newgame.err" ||
-  fail "newgame: '$(grep "^zandu: encounter symbols" "$tmp/newgame.err")' (expected the wolf, the three persons, the sign and the save point)"
+# scopes are their talk scopes, the sign, the save point, the two treasure
+# boxes and the search point.
+grep -q "^zandu: encounter symbols 1, talk targets 3, scopes 8$" "$tmp/newgame.err" ||
+  fail "newgame: '$(grep "^zandu: encounter symbols" "$tmp/newgame.err")' (expected the wolf, the three persons, the sign, the save point, the boxes and the point)"
 # A first start from the boot to the first map: the title entered on its
 # map, its script asking for consent, the confirm aid's presses accepting
 # the agreement and the privacy policy, the title idle on "titletitle" with
@@ -2766,8 +2773,8 @@ assert whole == ["138", "150", "78"], whole
 PY
 }
 check_person_lines npctalk "the person's lines in its talk window"
-grep -q "^zandu: encounter symbols 1, talk targets 3, scopes 5$" "$tmp/npctalk.err" ||
-  fail "npctalk: '$(grep "^zandu: encounter symbols" "$tmp/npctalk.err")' (expected the wolf, the three persons, the sign and the save point)"
+grep -q "^zandu: encounter symbols 1, talk targets 3, scopes 8$" "$tmp/npctalk.err" ||
+  fail "npctalk: '$(grep "^zandu: encounter symbols" "$tmp/npctalk.err")' (expected the wolf, the three persons, the sign, the save point, the boxes and the point)"
 # The same talks on real presses: an input script steps the leader from
 # the map's origin towards the person (100 to its right) with short pushes
 # of the stick every 30 frames, each followed by A (the leader is ready at a
@@ -3056,6 +3063,105 @@ check_sign_line signwalk 60
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "signwalk: the game did not run on"
 end_case
 
+# 40. Opening the demo map's treasure box: a new game under an input
+# script holding the stick half towards the box (the map's program places
+# it at (250, 250), its front facing the origin) from the first frame, A
+# every 30 frames. The leader walks into the box's scope and up to its
+# body; A there opens it: the item window names the demo item, the log
+# says what the box gave (item 1 once, money 100, with the counts then
+# held), and the confirm aid closes the windows. The later presses at the
+# opened box give nothing: one opening, one item window; the game runs on.
+# walk_and_press NAME FRAMES X Y: the run NAME's settings, player one's
+# pad, and an input script holding the stick at (X, Y) from the first
+# frame for FRAMES frames, with A every 30 of them.
+walk_and_press() {
+  write_settings "$1"
+  printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file "$1")"
+  {
+    echo "# The stick at ($3, $4); A every 30 frames."
+    printf '%s\n' "1 hold $2 leftx $3" "1 hold $2 lefty $4"
+    for ((f = 30; f < $2; f += 30)); do echo "$f hold 2 a"; done
+  } >"$tmp/$1.input"
+}
+# Up and right, towards the box.
+walk_and_press treasure 900 0.35 0.35
+wait_for="^zandu: treasure: box 1 opened" linger=3
+run treasure "$tmp/demo" 1 --accept-agreement --new-game --confirm-every 45 --input-script "$tmp/treasure.input"
+wait_for= linger=
+python3 - "$tmp/treasure.err" <<'PY' || fail "treasure: $(grep -E "treasure: |item window: " "$tmp/treasure.err" | tr '\n' ';')"
+import sys
+lines = [l[len("zandu: "):].rstrip("\n") for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: ")]
+opened = [l for l in lines if l.startswith("treasure: ")]
+assert opened == ["treasure: box 1 opened: item 1 x1 (1 held), money 100 (100 held)"], opened
+windows = [l for l in lines if l.startswith("item window: open")]
+assert windows == ["item window: open with 1 pages: 1"], windows
+at = lines.index(windows[0])
+assert lines.index(opened[0]) > at, "the box gave before its item window"
+assert lines[at:].count("item window: closed") == 1, "the item window was not closed once"
+PY
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "treasure: the game did not run on"
+# The trapped box (at (425, -425), its front facing the origin), walked to
+# the same way down and right: A there starts its trap battle (the wolf's
+# encounter group 300 on stage 0) before it gives anything, and the
+# battle's units of that group come.
+walk_and_press trap 1200 0.35 -0.35
+wait_for="^zandu: battle: unit 9002 created" linger=1
+run trap "$tmp/demo" 1 --accept-agreement --new-game --confirm-every 45 --input-script "$tmp/trap.input"
+wait_for= linger=
+python3 - "$tmp/trap.err" <<'PY' || fail "trap: $(grep -E "treasure: |battle: unit 900" "$tmp/trap.err" | tr '\n' ';')"
+import sys
+lines = [l[len("zandu: "):].rstrip("\n") for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: ")]
+treasure = [l for l in lines if l.startswith("treasure: ")]
+assert treasure == ["treasure: box 2 starts its trap battle (group 300, stage 0)"], treasure
+at = lines.index(treasure[0])
+for w in ["battle: unit 9000 created, character 1, side 1", "battle: unit 9001 created, character 101, side 2",
+          "battle: unit 9002 created, character 101, side 2"]:
+    assert w in lines[at:], "missing after the trap: " + w
+PY
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "trap: the game did not run on"
+end_case
+
+# 41. Searching the demo map's search point: a new game under an input
+# script holding the stick half towards the point (the map's program
+# places it at (-300, 250), 10 above the ground, a face of its body turned
+# to the origin) once the map is ready, A every 30 frames. The leader
+# walks up to the body, inside the point's circle (150); A there searches
+# it: the drawn group's items (item 4 of the first group, weight 3, or
+# items 5 and 6 of the second, weight 1) are granted and logged, and the
+# first search of the game shows the search notice. The point's uses are
+# drawn as 1 or 2 (its most is 2): each A after a search searches again
+# until they are spent; then the point fades and is taken off the map
+# ("spent"), and the later presses find nothing: as many item windows as
+# searches, one notice; the game runs on.
+{
+  echo "# Up and left, towards the point; A every 30 frames."
+  printf '%s\n' "20@map:dmap00 hold 1200 leftx -0.384" "20@map:dmap00 hold 1200 lefty 0.32"
+  for ((f = 50; f < 1200; f += 30)); do echo "$f@map:dmap00 hold 2 a"; done
+} >"$tmp/search.input"
+write_settings search
+printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file search)"
+wait_for="^zandu: treasure: point 1 spent$" linger=3
+run search "$tmp/demo" 1 --accept-agreement --new-game --confirm-every 45 --input-script "$tmp/search.input"
+wait_for= linger=
+python3 - "$tmp/search.err" <<'PY' || fail "search: $(grep -E "treasure: |item window: |info window" "$tmp/search.err" | tr '\n' ';')"
+import sys
+lines = [l[len("zandu: "):].rstrip("\n") for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: ")]
+searched = [l for l in lines if l.startswith("treasure: point 1 searched: ")]
+assert 1 <= len(searched) <= 2, searched
+held = {}
+for l in searched:
+    got = l[len("treasure: point 1 searched: "):]
+    group = [4] if got.startswith("item 4 ") else [5, 6]
+    for i in group:
+        held[i] = held.get(i, 0) + 1
+    assert got == ", ".join("item %d x1 (%d held)" % (i, held[i]) for i in group), l
+spent = lines.index("treasure: point 1 spent")
+assert lines.index(searched[-1]) < spent, "spent before its last search"
+assert [l for l in lines if l.startswith("treasure: ")] == searched + ["treasure: point 1 spent"], "a search after the point was spent"
+windows = [l for l in lines if l.startswith("item window: open")]
+assert len(windows) == len(searched), windows
+PY
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "search: the game did not run on"
 # 42. Saving at the demo map's save point: a new game chosen on the title's
 # menu, the leader walked with the stick from the origin to the save point
 # at (-300, -300) (down and left at half the stick's reach, 150 a second:

@@ -605,6 +605,9 @@ void InstallFieldFlowHooks() {
     BTL::StartBattle();
   };
   treasure.addCoins = [](int32_t count) { AddMiniGameValue(0, count); };
+  // The item-information window beside the list of what a box gave.
+  treasure.openItemInfo = [](const int32_t* ids, int32_t n, int32_t mode) { OpenItemInfo(ids, n, uint32_t(mode)); };
+  treasure.closeItemInfo = [] { CloseItemInfo(); };
   SetTreasureSequenceHooks(treasure);
   // The NPC talk tests its messages' game-progress flags in the scenario's
   // flag bits (leader and title are the game data's own).

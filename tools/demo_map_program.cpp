@@ -104,6 +104,14 @@ std::string DemoMapProgramAssembly() {
   // The save point: id, kind 0, x, y, z and the unused sixth argument.
   code += IntSlot(kDemoSavePointId) + IntSlot(0) + IntSlot(kDemoSavePointX) + IntSlot(0) + IntSlot(kDemoSavePointZ) +
           IntSlot(0) + NativeCall(6, "set_savepoint");
+  // The box with an item and money and the trapped box, from the map's
+  // box file (options 0: placed unless found before; the sequence opens
+  // each on the examine).
+  code += IntSlot(kDemoBoxId) + IntSlot(0) + NativeCall(2, "set_treasure_box_by_id");
+  code += IntSlot(kDemoTrapBoxId) + IntSlot(0) + NativeCall(2, "set_treasure_box_by_id");
+  // The search point, from the map's point file (options 0: placed unless
+  // its uses are spent).
+  code += IntSlot(kDemoPointId) + IntSlot(0) + NativeCall(2, "set_search_box_by_id");
   code += "idle:\n" + WaitTicks(60) + "jmp idle\n";
   // The interrupts.
   code += "irq:\n";

@@ -2,9 +2,13 @@
 // then 2, then for the map's NPC pack; places the person (entry 0 of the
 // NPC data, person kDemoPersonId) and the wolf symbol (entry 0 of the enemy
 // data); sets the sign: a circle scope of kind kDemoSignScopeKind and radius
-// 60 at (kDemoSignX, 0, kDemoSignZ) with the examine icon; places the save
-// point; then idles,
-// answering its interrupts:
+// 60 at (kDemoSignX, 0, kDemoSignZ) with the examine icon; places treasure
+// box kDemoBoxId from the map's box file (`set_treasure_box_by_id`, its
+// row: at (kDemoBoxX, 0, kDemoBoxZ) facing the map's origin, an item and
+// money), the trapped box kDemoTrapBoxId the same way, and search point
+// kDemoPointId (`set_search_box_by_id`, its row: at (kDemoPointX, 10,
+// kDemoPointZ), two groups), and the save point; then idles, answering
+// its interrupts:
 // - a scope event (1) of the sign with code 2 (the examine action) takes
 //   the control lock (`start_demo`), opens talk window kDemoSignWindowId
 //   (no speaker) with the sign's line, waits for it to close and gives the
@@ -43,6 +47,28 @@ constexpr int32_t kDemoSignWindowId = 20, kDemoTalkWindowId = 21;
 // the sign's kind, so that an examine the save point leaves is no sign's.
 constexpr int32_t kDemoSavePointId = 40;
 constexpr int32_t kDemoSavePointX = -300, kDemoSavePointZ = -300;
+// The box the program places: up and right of the leader's new-game
+// start (the origin), away from the walks along the map's x axis, up it,
+// to the sign and of the field events' person below the x axis. Its front
+// (225 degrees) faces the origin, so that a leader walking straight to it
+// stands in its scope facing it; the scope, reaching some 230 out of its
+// front, stays clear of the x and z axes, and the box stands beyond the
+// wolf's sight.
+constexpr int32_t kDemoBoxId = 1;
+constexpr int32_t kDemoBoxX = 250, kDemoBoxZ = 250, kDemoBoxAngle = 225;
+// The trapped box (its opening starts a battle of the wolf's encounter
+// group): down and right of the start, its front facing the origin, its
+// body clear of the field events' walk below the x axis and of the walk
+// down the map.
+constexpr int32_t kDemoTrapBoxId = 2;
+constexpr int32_t kDemoTrapBoxX = 425, kDemoTrapBoxZ = -425, kDemoTrapBoxAngle = 315;
+// The search point the program places: up and left of the start, clear
+// of the walks to the sign, along the x axis and up it, and beyond the
+// wolf's sight. Its body (100 each way) is turned so that a face looks at
+// the origin: a leader walking straight to it stops 140 from its middle,
+// inside its circle scope (150).
+constexpr int32_t kDemoPointId = 1;
+constexpr int32_t kDemoPointX = -300, kDemoPointZ = 250, kDemoPointAngle = 130;
 // The person's three lines (one group), in the demo dictionaries.
 constexpr int32_t kDemoPersonLines[3] = {50101, 50102, 50103};
 extern const char kDemoSignLine[];

@@ -1,11 +1,11 @@
 // The demo map's program on an interpreter whose commands are spies: it
-// places its NPCs, plays the town's music, declares the town's shop and sets
-// the sign, then idles; a talk interrupt
-// starts the person's conversation, shows the line its talk chooses and
-// ends the conversation once the window has closed; the sign's examine
-// event shows the sign's line under the control lock, other scope events
-// nothing; the town's shopkeeper and card player answer with the shop and
-// a choice of poker.
+// places its NPCs, plays the town's music, declares the town's shop, sets
+// the sign, places the save point, the two boxes and the search point, then
+// idles; a talk interrupt starts the person's conversation, shows the line
+// its talk chooses and ends the conversation once the window has closed; the
+// sign's examine event shows the sign's line under the control lock, other
+// scope events nothing; the town's shopkeeper and card player answer with
+// the shop and a choice of poker.
 #include "tools/demo_map_program.h"
 
 #include <gtest/gtest.h>
@@ -61,6 +61,7 @@ uint64_t Spy(ScriptCall* c) {
   if (name == "get_npc_env") return 0;  // the pack is ready
   std::string call = name + "(";
   if (name == "create_npc" || name == "set_scope_actinfo") call += Ints(c, 3);
+  if (name == "set_treasure_box_by_id" || name == "set_search_box_by_id") call += Ints(c, 2);
   if (name == "suspend") call += Ints(c, 2);
   if (name == "get_npc_param") call += Ints(c, 2);
   if (name == "set_savepoint") call += Ints(c, 6);
@@ -126,7 +127,7 @@ class DemoMapProgram : public ::testing::Test {
           "message_window", "get_npc_param", "get_string",       "order_npc_command", "start_demo",
           "finish_demo",    "music",         "set_shopdata",     "voice_pack_change", "boot_shop",
           "is_gamestate",   "select_window", "get_select",       "get_mg2_param",     "set_mg2_param",
-          "minigame",       "set_savepoint"})
+          "minigame",       "set_savepoint", "set_treasure_box_by_id", "set_search_box_by_id"})
       ASSERT_TRUE(script::RegisterCommand(script::CommandId(name), Spy)) << name;
     ASSERT_TRUE(script::RegisterCommand(15, Spy));  // the suspend: no wait here
     auto image = tools::AssembleCScript(tools::DemoMapProgramAssembly());
@@ -167,7 +168,10 @@ TEST_F(DemoMapProgram, PlacesItsPeopleSetsTheSignAndAnswersTalksAndTheSign) {
                                           "set_shopdata(1: 610 611 612)",
                                           "set_scope_circle(1,(-200,0,-100),60)",
                                           "set_scope_actinfo(1,1,0)",
-                                          "set_savepoint(40,0,-300,0,-300,0)"};
+                                          "set_savepoint(40,0,-300,0,-300,0)",
+                                          "set_treasure_box_by_id(1,0)",
+                                          "set_treasure_box_by_id(2,0)",
+                                          "set_search_box_by_id(1,0)"};
   EXPECT_EQ(gCalls, start);
   // A talk with the person: the conversation, its line, the window held
   // until it closes, the conversation's end; the program idles on.

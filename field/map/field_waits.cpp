@@ -48,4 +48,3 @@ bool WaitFieldDataLoading(uint64_t*, uint64_t*) {
   if (loading) SetLoadingIndicator(true, false);
   return loading;
 }
-bool WaitEncounterFlow(uint64_t*, uint64_t*) { return false; }

@@ -2,8 +2,8 @@
 // requests and DREMA's waits read the same table). Each takes the wait kind
 // and a pointer to its value and answers true while the wait goes on. The
 // frame count-down, the field pack and map cache loads, the camera blends,
-// the event's end and the event counters are real; characters, timers of the
-// field and encounters come with their issues and end at once.
+// the event's end and the event counters are real; characters and timers of
+// the field come with their issues and end at once.
 #pragma once
 #include <cstdint>
 
@@ -19,4 +19,3 @@ bool WaitFieldTimerFrame(uint64_t* kind, uint64_t* param);    // kind 18
 bool WaitFieldTimer(uint64_t* kind, uint64_t* param);         // kind 19
 bool WaitScenarioCounter(uint64_t* kind, uint64_t* param);    // kinds 22-25
 bool WaitFieldDataLoading(uint64_t* kind, uint64_t* param);   // kind 29
-bool WaitEncounterFlow(uint64_t* kind, uint64_t* param);      // kind 33

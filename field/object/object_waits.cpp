@@ -3,6 +3,7 @@
 #include "base/bytes.h"
 #include "field/object/effect_objects.h"
 #include "field/object/scene_objects.h"
+#include "field/object/treasure_boxes.h"
 #include "script/drema/drema_handles.h"
 
 // The waits end when their poll turns false. Kind 2's parameter is the
@@ -17,4 +18,5 @@ bool WaitEffectGroupLive(uint64_t*, uint64_t* param) {
   const int32_t group = param ? int32_t(*param) : 0;
   return EffectGroupIsAlive(&group);
 }
+bool WaitEncounterFlow(uint64_t*, uint64_t*) { return IsTreasureSearchBusy(); }
 int LiveEffectObjectCount() { return EffectObjectCountLive(); }

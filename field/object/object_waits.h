@@ -6,4 +6,6 @@
 bool WaitSceneObjectLive(uint64_t* kind, uint64_t* param);      // kind 2
 bool WaitObjectScriptRunning(uint64_t* kind, uint64_t* param);  // kind 3
 bool WaitEffectGroupLive(uint64_t* kind, uint64_t* param);      // kind 10
+// While a treasure box is opened or a search point searched.
+bool WaitEncounterFlow(uint64_t* kind, uint64_t* param);  // kind 33
 int LiveEffectObjectCount();

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/bytes.h"
+#include "engine/file/load_file.h"
 #include "engine/sysflag.h"
 #include "field/map/scenario.h"
 #include "field/map/scope.h"
@@ -245,8 +246,9 @@ void ShowTreasureItems(BASICDATA& r, MANAGEBASE& m, const std::vector<ItemPair>&
   if (last != -1) WaitBeforeInput(last, 10);
 }
 
-// Adds a pair, to the maximum when `capped`.
-void Grant(const BASICDATA& r, const ItemPair& p, bool capped) {
+// Adds a pair, to the maximum when `capped`; what was given goes to
+// `granted` ("item ID xN (H held), ").
+void Grant(const BASICDATA& r, const ItemPair& p, bool capped, std::string* granted) {
   if (p.itemId <= 0 || Excluded(r, p.itemId)) return;
   int64_t n = p.count;
   if (capped) {
@@ -256,12 +258,21 @@ void Grant(const BASICDATA& r, const ItemPair& p, bool capped) {
   if (n > 2147483647) n = 2147483647;
   GetItemData().AddCount(p.itemId, int32_t(n), true);
   if (r.type == 1) AddSearchItemTotal(n);
+  *granted += "item " + std::to_string(p.itemId) + " x" + std::to_string(n) + " (" +
+              std::to_string(GetItemData().GetHeldCount(p.itemId)) + " held), ";
 }
 
-int32_t Finish(BASICDATA& r, MANAGEBASE& m) {
+// The money and coins, and the line saying what the box or point gave.
+int32_t Finish(BASICDATA& r, MANAGEBASE& m, std::string granted) {
   if (m.moneyTotal > 0) GetGameData().AddDolm(m.moneyTotal);
   if (m.coinTotal > 0 && gHooks.addCoins) gHooks.addCoins(m.coinTotal);
   if (r.type == 0) r.opened = 1;
+  if (m.moneyTotal > 0)
+    granted += "money " + std::to_string(m.moneyTotal) + " (" + std::to_string(GetGameData().GetDolm()) + " held), ";
+  if (m.coinTotal > 0) granted += "coins " + std::to_string(m.coinTotal) + ", ";
+  granted = granted.empty() ? "nothing" : granted.substr(0, granted.size() - 2);
+  DebugPrintf("treasure: %s %d %s: %s\n", r.type == 0 ? "box" : "point", int(r.id), r.type == 0 ? "opened" : "searched",
+              granted.c_str());
   return 2;
 }
 
@@ -281,10 +292,12 @@ int32_t TreasureGrantStep(BASICDATA& r, MANAGEBASE& m, const std::vector<ItemPai
       ShowTreasureItems(r, m, items);
       return 0;
     }
-    case kTreasureTakeFitting:
-      for (const ItemPair& p : items) Grant(r, p, true);
+    case kTreasureTakeFitting: {
+      std::string granted;
+      for (const ItemPair& p : items) Grant(r, p, true, &granted);
       GetGameData().UpdateRates(1);
-      return Finish(r, m);
+      return Finish(r, m, granted);
+    }
     case kTreasureShowAndGrant:
       switch (m.subState) {
         case 0:
@@ -295,10 +308,12 @@ int32_t TreasureGrantStep(BASICDATA& r, MANAGEBASE& m, const std::vector<ItemPai
           m.subState = 3;
           ShowTreasureItems(r, m, items);
           return 0;
-        default:
-          for (const ItemPair& p : items) Grant(r, p, false);
+        default: {
+          std::string granted;
+          for (const ItemPair& p : items) Grant(r, p, false, &granted);
           GetGameData().UpdateRates(1);
-          return Finish(r, m);
+          return Finish(r, m, granted);
+        }
       }
     case kTreasureLeftBehindShown: return 1;
     default: return 0;
@@ -434,6 +449,8 @@ void TaskGetTreasureBox(TaskHandle task) {
         ShowTreasureItems(*b, m, items);
       } else if (!(gHooks.isBattleRunning && gHooks.isBattleRunning()) && gHooks.startTrapBattle) {
         const Vec3 at{b->x, b->y, b->z};
+        DebugPrintf("treasure: box %d starts its trap battle (group %d, stage %d)\n", int(b->id), int(b->trapGroup),
+                    int(b->trapStage));
         gHooks.startTrapBattle(b->trapGroup, b->trapStage, b->gadget != 0 ? &at : nullptr);
         ScenarioSuspend(4, 0);
       }
@@ -531,7 +548,10 @@ void TaskGetSearchBox(TaskHandle task) {
       }
       // A search at a point on or below the ground raises game flag 30.
       if (EffectObjectIsActive(p->gadget) && p->y <= 0) SetAchievementFlag(kSearchBelowGroundFlag, 1);
-      if (!tracked || GetSearchUsesLeft(bit) == 0) RemoveSearchEntry(p->id);
+      if (!tracked || GetSearchUsesLeft(bit) == 0) {
+        DebugPrintf("treasure: point %d spent\n", int(p->id));
+        RemoveSearchEntry(p->id);
+      }
       return EndSequence(m, task);
     default: break;
   }

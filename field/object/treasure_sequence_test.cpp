@@ -17,6 +17,7 @@
 #include "engine/task.h"
 #include "field/map/scenario.h"
 #include "field/object/field_data_manager.h"
+#include "field/object/object_waits.h"
 #include "field/object/treasure_commands.h"
 #include "field/object/treasure_boxes.h"
 #include "field/object/treasure_save.h"
@@ -108,6 +109,7 @@ TEST_F(TreasureSequence, MoneyAloneIsShownAndAdded) {
   // execute_treasure_box_by_data: a box of the pairs alone, opened at once.
   const ItemPair money[1] = {{Treasure::kMoneyItem, 2000}};
   const int32_t before = GetGameData().data.money;
+  EXPECT_FALSE(WaitEncounterFlow(nullptr, nullptr));
   script::ClearCommands();
   RegisterTreasureCommands();
   uint64_t args[3] = {uint64_t(reinterpret_cast<uintptr_t>(money)), 1, 0};
@@ -119,6 +121,7 @@ TEST_F(TreasureSequence, MoneyAloneIsShownAndAdded) {
   script::ClearCommands();
   ASSERT_NE(Treasure::FindBox(2147483647), nullptr);
   EXPECT_TRUE(GetSystemFlag(kFlagControlLock));
+  EXPECT_TRUE(WaitEncounterFlow(nullptr, nullptr));  // a script waiting on the opening waits on
   BoxFrame();
   EXPECT_TRUE(Open(kTreasureWindow));  // the money message
   EXPECT_EQ(Treasure::GetBoxManage().moneyTotal, 2000);
@@ -126,6 +129,7 @@ TEST_F(TreasureSequence, MoneyAloneIsShownAndAdded) {
   EXPECT_TRUE(Open(kTreasureWindow));  // waits for the player
   RunBox();
   EXPECT_FALSE(BoxRuns());
+  EXPECT_FALSE(WaitEncounterFlow(nullptr, nullptr));
   EXPECT_EQ(GetGameData().data.money, before + 2000);
   EXPECT_EQ(Treasure::FindBox(2147483647), nullptr);  // a script's box goes after taking
   EXPECT_EQ(GetTreasureItemStackCount(), 0);
@@ -214,6 +218,7 @@ TEST_F(TreasureSequence, SearchUsesAreDrawnCountedDownAndKept) {
       ReleaseAllTreasure();  // the map is left and entered again
       ASSERT_TRUE(AddSearchPoint(30, row, nullptr, 0, 0, 30));
       StartSearchSequence(30);
+      EXPECT_TRUE(WaitEncounterFlow(nullptr, nullptr));  // a search is waited on too
       for (int f = 0; f < 20 && Treasure::GetSearchManage().state != 0; ++f) {
         GetWindowManager().DestroyAllWindows();
         TaskHandle t = Treasure::GetSearchManage().task;

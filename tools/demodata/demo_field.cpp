@@ -334,8 +334,11 @@ Bytes DemoEventMapDefs() {
 
 namespace {
 // The common parts: the common model, the barrier and bottle effects
-// ("E_A011"-"E_A013") and the save point's ("E_A010_SAVE"), each a small
-// effect pack.
+// ("E_A011"-"E_A013", each a small effect pack), the save point's
+// ("E_A010_SAVE", a small effect pack) and the treasure box's gadget
+// ("DEMO_BOX", kind 0 of the box management table: an effect pack of one
+// model, the demo model at 60, without a motion, so that its opening is
+// over at once).
 Bytes CommonPartsPack() {
   CharaPackDesc d;
   d.members = {{"name=COMMON_PART", Bytes(256, 0x5A)}};
@@ -345,6 +348,9 @@ Bytes CommonPartsPack() {
   // The save point's effect (kind 0 of the save points).
   d.members.push_back(
       {"name=E_A010_SAVE", WritePackedStored(WriteEffectPack("E_A010_SAVE", {{"TEX", "tex", {1, 2, 3, 4}}}))});
+  std::array<Bytes, 10> box = DemoModelEntries(60.0f);
+  d.members.push_back({"name=DEMO_BOX", WritePackedStored(WriteModelEffectPack("DEMO_BOX", "DEMO_BOX/MDL_GADGET",
+                                                                               {box.begin(), box.end()}))});
   return WriteKwzcZlib(WriteCharaPack(d));
 }
 }  // namespace
@@ -393,26 +399,31 @@ std::vector<std::pair<std::string, Bytes>> DemoNpcEntries(bool damageNpcList) {
   wolf.group = 300;
   wolf.stage = 0;
   // A box with an item and money, a trapped box (a battle of the wolf's
-  // group) and a search point with two groups.
+  // group) and a search point with two groups; the map's program places
+  // them.
   TreasureBoxDesc box;
-  box.id = 1;
+  box.id = kDemoBoxId;
   box.kind = 0;
-  box.x = -200;
-  box.z = 300;
+  box.x = kDemoBoxX;
+  box.z = kDemoBoxZ;
+  box.angle = kDemoBoxAngle;
   box.items = {{1, 1}, {-2, 100}};
   TreasureBoxDesc trapped;
-  trapped.id = 2;
+  trapped.id = kDemoTrapBoxId;
   trapped.kind = 0;
-  trapped.x = 200;
-  trapped.z = 300;
+  trapped.x = kDemoTrapBoxX;
+  trapped.z = kDemoTrapBoxZ;
+  trapped.angle = kDemoTrapBoxAngle;
   trapped.trapGroup = 300;
   trapped.trapStage = 0;
   trapped.items = {{3, 1}};
   SearchPointDesc point;
-  point.id = 1;
+  point.id = kDemoPointId;
   point.kind = 0;
+  point.x = kDemoPointX;
   point.y = 10;
-  point.z = -300;
+  point.z = kDemoPointZ;
+  point.angle = kDemoPointAngle;
   point.maxUses = 2;
   point.groups = {{3, {{4, 1}}}, {1, {{5, 1}, {6, 1}}}};
   // The town's shopkeeper and card player (entries 1 and 2), who stand,
