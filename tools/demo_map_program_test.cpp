@@ -122,12 +122,30 @@ class DemoMapProgram : public ::testing::Test {
     gTick = 0;
     gOpenUntil = gHeldUntil = -1;
     gAnswer = gCoins = 0;
-    for (const char* name :
-         {"get_npc_env",    "create_npc",    "set_scope_circle", "set_scope_actinfo", "is_window",
-          "message_window", "get_npc_param", "get_string",       "order_npc_command", "start_demo",
-          "finish_demo",    "music",         "set_shopdata",     "voice_pack_change", "boot_shop",
-          "is_gamestate",   "select_window", "get_select",       "get_mg2_param",     "set_mg2_param",
-          "minigame",       "set_savepoint", "set_treasure_box_by_id", "set_search_box_by_id"})
+    for (const char* name : {"get_npc_env",
+                             "create_npc",
+                             "set_scope_circle",
+                             "set_scope_actinfo",
+                             "is_window",
+                             "message_window",
+                             "get_npc_param",
+                             "get_string",
+                             "order_npc_command",
+                             "start_demo",
+                             "finish_demo",
+                             "music",
+                             "set_shopdata",
+                             "voice_pack_change",
+                             "boot_shop",
+                             "is_gamestate",
+                             "select_window",
+                             "get_select",
+                             "get_mg2_param",
+                             "set_mg2_param",
+                             "minigame",
+                             "set_savepoint",
+                             "set_treasure_box_by_id",
+                             "set_search_box_by_id"})
       ASSERT_TRUE(script::RegisterCommand(script::CommandId(name), Spy)) << name;
     ASSERT_TRUE(script::RegisterCommand(15, Spy));  // the suspend: no wait here
     auto image = tools::AssembleCScript(tools::DemoMapProgramAssembly());
