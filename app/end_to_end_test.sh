@@ -3052,8 +3052,7 @@ end_case
 # 45. The path map: a new game chosen with A on the title's menu; once the
 # demo map is ready the stick held half down (a walk, 150 a second) from
 # the start to the exit at (0, -700) (radius 60), which changes map to the
-# path map "dmap01" at (0, -600); the hold ends before the leader arrives
-# there. On the path its program fixes its area's weather to the mist and
+# path map "dmap01" at (0, -600), the stick let go there. On the path its program fixes its area's weather to the mist and
 # plays its music, joins members 2 and 3, places the symbol at (0, 300)
 # (out in the mist) and the way back at (0, -900); the stick held half up
 # walks the leader north into the symbol's sight (500), it chases, and the
@@ -3064,33 +3063,39 @@ end_case
 # result: experience 3030 + 3000 and money 2020 + 2000 (the enemy records'
 # 30 and 20 times their ids; the bonus follows the fight's length), each
 # member at level 18. After the battle the path is there again, under its
-# mist: no symbol left at the end (it was removed with the win), the way
-# back the one scope, no change back to the demo map, and the path's piece
-# playing on the field's music index.
+# mist, its symbol removed with the win and the path's piece back on the
+# field's music index; the stick held half down then walks the leader
+# south into the way back, which returns it to the demo map at (0, -450),
+# north of its exit, where the demo map's program places its wolf again.
+# Each stick hold is let go at the next anchor (the next map ready, the
+# fight begun), so no walk runs on into the next map's ways out.
 write_settings pathmap
 printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file pathmap)"
 {
   echo "# New Game from the title's menu."
   echo "10@title hold 2 a"
-  echo "# South to the exit."
-  echo "20@map:dmap00 hold 320 lefty -0.5"
-  echo "# North on the path, into the symbol."
-  echo "30@map:dmap01 hold 400 lefty 0.5"
+  echo "# South to the exit, the stick let go on the path."
+  echo "20@map:dmap00 press lefty -0.5"
+  echo "1@map:dmap01 release lefty"
+  echo "# North on the path, into the symbol, let go as the battle fights."
+  echo "30@map:dmap01 press lefty 0.5"
+  echo "1@battle:fighting release lefty"
   echo "# The fight, then the result."
   for f in $(seq 20 20 100); do echo "$f@battle:fighting hold 3 b"; done
   for f in $(seq 240 30 720); do echo "$f@battle:fighting hold 2 a"; done
-  echo "# Back on the path."
+  echo "# Back on the path, then south by the way back to the demo map."
   echo "30@battle:over hold 2 rightx 0.2"
-  echo "30@map:dmap01 hold 2 righty 0.2"
+  echo "30@map:dmap01 press lefty -0.5"
+  echo "1@map:dmap00 release lefty"
 } >"$tmp/pathmap.input"
-back=$(grep -n "^30@map:dmap01 hold 2 righty" "$tmp/pathmap.input" | cut -d: -f1)
-wait_for="^zandu: input script: frame [0-9]*: anchor map:dmap01 (line $back) reached$" linger=1
+home=$(grep -n "^1@map:dmap00 release lefty" "$tmp/pathmap.input" | cut -d: -f1)
+wait_for="^zandu: input script: frame [0-9]*: anchor map:dmap00 (line $home) reached$" linger=1
 run pathmap "$tmp/demo" 1 --accept-agreement --input-script "$tmp/pathmap.input"
 wait_for= linger=
 anchors=$(sed -n 's/^zandu: input script: frame [0-9]*: anchor \(.*\) (line [0-9]*) reached$/\1/p' "$tmp/pathmap.err" | tr '\n' ',')
-[ "$anchors" = "title,map:dmap00,map:dmap01,battle:fighting,battle:over,map:dmap01," ] ||
+[ "$anchors" = "title,map:dmap00,map:dmap01,battle:fighting,battle:over,map:dmap01,map:dmap00," ] ||
   fail "pathmap: the anchors reached '$anchors'"
-python3 - "$tmp/pathmap.err" <<'PY' || fail "pathmap: $(grep -E "map change: |npc: symbol|encounter|battle: (unit 900. created|result|growth)|music at" "$tmp/pathmap.err" | tr '\n' ';')"
+python3 - "$tmp/pathmap.err" <<'PY' || fail "pathmap: $(grep -E "map change: |npc: symbol|encounter|battle: (unit 900. created|result|growth)|on the map" "$tmp/pathmap.err" | tr '\n' ';')"
 import re, sys
 lines = [l[len("zandu: "):].rstrip("\n") for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: ")]
 mist = ("environment of dmap01 (weather mist, sky variant 0, fade %s s): fog DMAP01_MIST.KZ5FOGD, "
@@ -3106,7 +3111,9 @@ want = ["map change: dmap00 entered at (0, 0, 0)", "npc: symbol 1 placed (DEMO_W
         re.compile(r"battle: result handed out, leader experience \d+"),
         "battle: growth notice, character 1 level 18: level-up", "battle: growth notice, character 2 level 18: level-up",
         "battle: growth notice, character 3 level 18: level-up", "battle: flow k11", mist % "0.00",
-        "music at the end MUS_DEMO_B on index 0", "encounter symbols 0, talk targets 0, scopes 1"]
+        re.compile(r"input script: frame \d+: anchor map:dmap01 \(line \d+\) reached"),
+        "input script: on the map: music MUS_DEMO_B on index 0, encounter symbols 0",
+        "map change: dmap00 entered at (0, 0, -450)", "npc: symbol 1 placed (DEMO_WOLF)"]
 at = 0
 for w in want:
     match = (lambda l: l == w) if isinstance(w, str) else w.fullmatch
@@ -3115,7 +3122,8 @@ for w in want:
     assert at < len(lines), "missing, or out of order: " + (w if isinstance(w, str) else w.pattern)
 assert sum(l.startswith("encounter: symbol battle") for l in lines) == 1, "more than one symbol battle"
 arrived = lines.index("map change: dmap01 entered at (0, 0, -600)")
-assert not any(l.startswith("map change: ") for l in lines[arrived + 1:]), "the leader left the path"
+changes = [l for l in lines[arrived + 1:] if l.startswith("map change: ")]
+assert changes == ["map change: dmap00 entered at (0, 0, -450)"], changes
 assert not any(l.startswith("battle: growth notice, character 4") for l in lines), "a fourth member grew"
 PY
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "pathmap: the game did not run on"

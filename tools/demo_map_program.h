@@ -37,7 +37,7 @@ extern const char kDemoSignLine[];
 // facing north (heading 0, the following camera's forward).
 constexpr int32_t kDemoPathExitScopeKind = 3;
 constexpr int32_t kDemoPathExitX = 0, kDemoPathExitZ = -700, kDemoPathExitRadius = 60;
-constexpr int32_t kDemoMapReturnX = 0, kDemoMapReturnZ = -560;
+constexpr int32_t kDemoMapReturnX = 0, kDemoMapReturnZ = -450;
 
 std::string DemoMapProgramAssembly();
 

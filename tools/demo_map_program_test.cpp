@@ -270,7 +270,7 @@ TEST_F(DemoPathProgram, SetsUpThePathAndLeadsBackOnEnteringTheWayBack) {
   }
   gCalls.clear();
   ScopeEvent(tools::kDemoPathBackScopeKind, 1);
-  EXPECT_EQ(gCalls, std::vector<std::string>{"change_map(dmap00,0,0,-560,0)"});
+  EXPECT_EQ(gCalls, std::vector<std::string>{"change_map(dmap00,0,0,-450,0)"});
   // A talk interrupt (2) is no scope event: nothing.
   gCalls.clear();
   int32_t person = 1;

@@ -47,7 +47,6 @@
 #include "input/input.h"
 #include "platform/d3d11/standin.h"
 #include "script/drema/drema.h"
-#include "sound/game/music.h"
 #include "ui/window/window_manager.h"
 #include "ui/window/window_resources.h"
 
@@ -67,15 +66,6 @@ bool IsShutdownStep(const char* step) {
 }
 
 void PrintStep(const char* step) {
-  // Before the first shutdown step, the music still playing: its piece and
-  // index (0 the field's, 1 the battle's).
-  static bool musicPrinted = false;
-  if (IsShutdownStep(step) && !musicPrinted) {
-    musicPrinted = true;
-    char music[64] = {};
-    GetMusicLabel(music, sizeof music);
-    std::fprintf(stderr, "zandu: music at the end %s on index %d\n", music[0] ? music : "none", int(GetMusicIndex()));
-  }
   std::fprintf(stderr, "zandu: %s %s\n", IsShutdownStep(step) ? "shutdown step" : "step", step);
   gStep.store(step);
 }
