@@ -2051,7 +2051,9 @@ run badmap "$tmp/badmap" 1 --accept-agreement --new-game
 wait_for=
 [ "$(grep -c "^zandu: map pack refused" "$tmp/badmap.err")" = 1 ] ||
   fail "badmap: the damaged map pack was not named once: $(grep "map pack" "$tmp/badmap.err")"
-grep -q "^zandu: field camera" "$tmp/badmap.err" && fail "badmap: a camera of the damaged pack was chosen"
+# (The path map, shown as the demo map's neighbour over the same ground, may
+# lend its own camera; the damaged pack's cameras are all "Dmap...".)
+grep -q "^zandu: field camera Dmap" "$tmp/badmap.err" && fail "badmap: a camera of the damaged pack was chosen"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "badmap: the game did not run on"
 end_case
 
@@ -3095,13 +3097,13 @@ wait_for= linger=
 anchors=$(sed -n 's/^zandu: input script: frame [0-9]*: anchor \(.*\) (line [0-9]*) reached$/\1/p' "$tmp/pathmap.err" | tr '\n' ',')
 [ "$anchors" = "title,map:dmap00,map:dmap01,battle:fighting,battle:over,map:dmap01,map:dmap00," ] ||
   fail "pathmap: the anchors reached '$anchors'"
-python3 - "$tmp/pathmap.err" <<'PY' || fail "pathmap: $(grep -E "map change: |npc: symbol|encounter|battle: (unit 900. created|result|growth)|on the map" "$tmp/pathmap.err" | tr '\n' ';')"
+python3 - "$tmp/pathmap.err" <<'PY' || fail "pathmap: $(grep -E "entered map |npc: symbol|encounter|battle: (unit 900. created|result|growth)|on the map" "$tmp/pathmap.err" | tr '\n' ';')"
 import re, sys
 lines = [l[len("zandu: "):].rstrip("\n") for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: ")]
 mist = ("environment of dmap01 (weather mist, sky variant 0, fade %s s): fog DMAP01_MIST.KZ5FOGD, "
         "light DMAP01_MIST.KZ5LITD, posteffect none, water none, sky DMAP01_MIST.KZ5SKYD, sk2 none")
-want = ["map change: dmap00 entered at (0, 0, 0)", "npc: symbol 1 placed (DEMO_WOLF)",
-        "map change: dmap01 entered at (0, 0, -600)", mist % "2.00", "npc: symbol 2 placed (DEMO_WOLF)",
+want = ["entered map dmap00 at (0, 0, 0)", "npc: symbol 1 placed (DEMO_WOLF)",
+        "entered map dmap01 at (0, 0, -600)", mist % "2.00", "npc: symbol 2 placed (DEMO_WOLF)",
         "npc: 2 notices its target by sight", "npc: 2 chases its target",
         "encounter: symbol battle, group 302, stage 0, formation 0, symbols 1, mode 0x0", "encounter: battle started",
         "battle: unit 9000 created, character 1, side 1", "battle: unit 9001 created, character 2, side 1",
@@ -3113,7 +3115,7 @@ want = ["map change: dmap00 entered at (0, 0, 0)", "npc: symbol 1 placed (DEMO_W
         "battle: growth notice, character 3 level 18: level-up", "battle: flow k11", mist % "0.00",
         re.compile(r"input script: frame \d+: anchor map:dmap01 \(line \d+\) reached"),
         "input script: on the map: music MUS_DEMO_B on index 0, encounter symbols 0",
-        "map change: dmap00 entered at (0, 0, -450)", "npc: symbol 1 placed (DEMO_WOLF)"]
+        "entered map dmap00 at (0, 0, -450)", "npc: symbol 1 placed (DEMO_WOLF)"]
 at = 0
 for w in want:
     match = (lambda l: l == w) if isinstance(w, str) else w.fullmatch
@@ -3121,9 +3123,9 @@ for w in want:
         at += 1
     assert at < len(lines), "missing, or out of order: " + (w if isinstance(w, str) else w.pattern)
 assert sum(l.startswith("encounter: symbol battle") for l in lines) == 1, "more than one symbol battle"
-arrived = lines.index("map change: dmap01 entered at (0, 0, -600)")
-changes = [l for l in lines[arrived + 1:] if l.startswith("map change: ")]
-assert changes == ["map change: dmap00 entered at (0, 0, -450)"], changes
+arrived = lines.index("entered map dmap01 at (0, 0, -600)")
+changes = [l for l in lines[arrived + 1:] if l.startswith("entered map ")]
+assert changes == ["entered map dmap00 at (0, 0, -450)"], changes
 assert not any(l.startswith("battle: growth notice, character 4") for l in lines), "a fourth member grew"
 PY
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "pathmap: the game did not run on"
