@@ -162,6 +162,11 @@
 #      shopkeeper's shop with a sword bought, the card player's question
 #      answered Yes, a hand of poker and the field back, then answered No
 #      (see there).
+#  45. the way to the path map and its battle: from a new game on the pad,
+#      the leader walked through the demo map's south exit to the path map
+#      (its own weather and music, a party of three), into the path's
+#      symbol, the battle won, its result and growth, and back on the path
+#      with the symbol gone and the path's music again (see there).
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it. The demo run presents every frame
 # the draw thread draws, through the swap chain.
@@ -1773,9 +1778,9 @@ if [ "$npc_live $npc_areas" != "4 16" ] || [ "$npc_runs" -lt 1 ] || [ $((npc_ste
 fi
 # The wolf is an encounter symbol, the three persons talk targets; the
 # scopes are their talk scopes, the sign, the save point, the two treasure
-# boxes and the search point.
-grep -q "^zandu: encounter symbols 1, talk targets 3, scopes 8$" "$tmp/newgame.err" ||
-  fail "newgame: '$(grep "^zandu: encounter symbols" "$tmp/newgame.err")' (expected the wolf, the three persons, the sign, the save point, the boxes and the point)"
+# boxes, the search point and the exit to the path map.
+grep -q "^zandu: encounter symbols 1, talk targets 3, scopes 9$" "$tmp/newgame.err" ||
+  fail "newgame: '$(grep "^zandu: encounter symbols" "$tmp/newgame.err")' (expected the wolf, the three persons, the sign, the save point, the boxes, the point and the exit)"
 # A first start from the boot to the first map: the title entered on its
 # map, its script asking for consent, the confirm aid's presses accepting
 # the agreement and the privacy policy, the title idle on "titletitle" with
@@ -1825,8 +1830,8 @@ wait_for= linger=
 [ "$(grep -c "^zandu: npc/npc.dat entry 0: row table" "$tmp/npcdat.err")" = 1 ] ||
   fail "npcdat: the damaged NPC list was not named once: $(grep "npc" "$tmp/npcdat.err")"
 grep -q "^zandu: npc: .* placed" "$tmp/npcdat.err" && fail "npcdat: $(grep -m1 "^zandu: npc: .* placed" "$tmp/npcdat.err")"
-grep -q "^zandu: encounter symbols 0, talk targets 0, scopes 2$" "$tmp/npcdat.err" ||
-  fail "npcdat: '$(grep "^zandu: encounter symbols" "$tmp/npcdat.err")' (expected the demo map's sign and save point alone)"
+grep -q "^zandu: encounter symbols 0, talk targets 0, scopes 3$" "$tmp/npcdat.err" ||
+  fail "npcdat: '$(grep "^zandu: encounter symbols" "$tmp/npcdat.err")' (expected the demo map's sign, save point and exit alone)"
 end_case
 
 mkdir -p "$tmp/maplist"
@@ -2065,7 +2070,9 @@ run badmap "$tmp/badmap" 1 --accept-agreement --new-game
 wait_for=
 [ "$(grep -c "^zandu: map pack refused" "$tmp/badmap.err")" = 1 ] ||
   fail "badmap: the damaged map pack was not named once: $(grep "map pack" "$tmp/badmap.err")"
-grep -q "^zandu: field camera" "$tmp/badmap.err" && fail "badmap: a camera of the damaged pack was chosen"
+# (The path map, shown as the demo map's neighbour over the same ground, may
+# lend its own camera; the damaged pack's cameras are all "Dmap...".)
+grep -q "^zandu: field camera Dmap" "$tmp/badmap.err" && fail "badmap: a camera of the damaged pack was chosen"
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "badmap: the game did not run on"
 end_case
 
@@ -2773,8 +2780,8 @@ assert whole == ["138", "150", "78"], whole
 PY
 }
 check_person_lines npctalk "the person's lines in its talk window"
-grep -q "^zandu: encounter symbols 1, talk targets 3, scopes 8$" "$tmp/npctalk.err" ||
-  fail "npctalk: '$(grep "^zandu: encounter symbols" "$tmp/npctalk.err")' (expected the wolf, the three persons, the sign, the save point, the boxes and the point)"
+grep -q "^zandu: encounter symbols 1, talk targets 3, scopes 9$" "$tmp/npctalk.err" ||
+  fail "npctalk: '$(grep "^zandu: encounter symbols" "$tmp/npctalk.err")' (expected the wolf, the three persons, the sign, the save point, the boxes, the point and the exit)"
 # The same talks on real presses: an input script steps the leader from
 # the map's origin towards the person (100 to its right) with short pushes
 # of the stick every 30 frames, each followed by A (the leader is ready at a
@@ -3373,6 +3380,84 @@ assert [l for l in game if l.startswith("select window 22")] == want[5:6] + want
 assert sum(l.startswith("poker: started") for l in game) == 1, "not one hand of poker"
 PY
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "townpeople: the game did not run on"
+# 45. The path map: a new game chosen with A on the title's menu; once the
+# demo map is ready the stick held half down (a walk, 150 a second) from
+# the start to the exit at (0, -700) (radius 60), which changes map to the
+# path map "dmap01" at (0, -600), the stick let go there. On the path its program fixes its area's weather to the mist and
+# plays its music, joins members 2 and 3, places the symbol at (0, 300)
+# (out in the mist) and the way back at (0, -900); the stick held half up
+# walks the leader north into the symbol's sight (500), it chases, and the
+# touch starts the path's battle: encounter 302, group 203, a wolf (101)
+# and a slime (100) against the three. B, the normal attack, every 20
+# frames of the fight's first 100; A every 30 frames from 240 to 720
+# passes the result screen and the three growth notices. The victory's
+# result: experience 3030 + 3000 and money 2020 + 2000 (the enemy records'
+# 30 and 20 times their ids; the bonus follows the fight's length), each
+# member at level 18. After the battle the path is there again, under its
+# mist, its symbol removed with the win and the path's piece back on the
+# field's music index; the stick held half down then walks the leader
+# south into the way back, which returns it to the demo map at (0, -450),
+# north of its exit, where the demo map's program places its wolf again.
+# Each stick hold is let go at the next anchor (the next map ready, the
+# fight begun), so no walk runs on into the next map's ways out.
+write_settings pathmap
+printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file pathmap)"
+{
+  echo "# New Game from the title's menu."
+  echo "10@title hold 2 a"
+  echo "# South to the exit, the stick let go on the path."
+  echo "20@map:dmap00 press lefty -0.5"
+  echo "1@map:dmap01 release lefty"
+  echo "# North on the path, into the symbol, let go as the battle fights."
+  echo "30@map:dmap01 press lefty 0.5"
+  echo "1@battle:fighting release lefty"
+  echo "# The fight, then the result."
+  for f in $(seq 20 20 100); do echo "$f@battle:fighting hold 3 b"; done
+  for f in $(seq 240 30 720); do echo "$f@battle:fighting hold 2 a"; done
+  echo "# Back on the path, then south by the way back to the demo map."
+  echo "30@battle:over hold 2 rightx 0.2"
+  echo "30@map:dmap01 press lefty -0.5"
+  echo "1@map:dmap00 release lefty"
+} >"$tmp/pathmap.input"
+home=$(grep -n "^1@map:dmap00 release lefty" "$tmp/pathmap.input" | cut -d: -f1)
+wait_for="^zandu: input script: frame [0-9]*: anchor map:dmap00 (line $home) reached$" linger=1
+run pathmap "$tmp/demo" 1 --accept-agreement --input-script "$tmp/pathmap.input"
+wait_for= linger=
+anchors=$(sed -n 's/^zandu: input script: frame [0-9]*: anchor \(.*\) (line [0-9]*) reached$/\1/p' "$tmp/pathmap.err" | tr '\n' ',')
+[ "$anchors" = "title,map:dmap00,map:dmap01,battle:fighting,battle:over,map:dmap01,map:dmap00," ] ||
+  fail "pathmap: the anchors reached '$anchors'"
+python3 - "$tmp/pathmap.err" <<'PY' || fail "pathmap: $(grep -E "entered map |npc: symbol|encounter|battle: (unit 900. created|result|growth)|on the map" "$tmp/pathmap.err" | tr '\n' ';')"
+import re, sys
+lines = [l[len("zandu: "):].rstrip("\n") for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: ")]
+mist = ("environment of dmap01 (weather mist, sky variant 0, fade %s s): fog DMAP01_MIST.KZ5FOGD, "
+        "light DMAP01_MIST.KZ5LITD, posteffect none, water none, sky DMAP01_MIST.KZ5SKYD, sk2 none")
+want = ["entered map dmap00 at (0, 0, 0)", "npc: symbol 1 placed (DEMO_WOLF)",
+        "entered map dmap01 at (0, 0, -600)", mist % "2.00", "npc: symbol 2 placed (DEMO_WOLF)",
+        "npc: 2 notices its target by sight", "npc: 2 chases its target",
+        "encounter: symbol battle, group 302, stage 0, formation 0, symbols 1, mode 0x0", "encounter: battle started",
+        "battle: unit 9000 created, character 1, side 1", "battle: unit 9001 created, character 2, side 1",
+        "battle: unit 9002 created, character 3, side 1", "battle: unit 9003 created, character 101, side 2",
+        "battle: unit 9004 created, character 100, side 2", "battle: flow k8",
+        re.compile(r"battle: result experience 6030 bonus experience \d+ money 4020"),
+        re.compile(r"battle: result handed out, leader experience \d+"),
+        "battle: growth notice, character 1 level 18: level-up", "battle: growth notice, character 2 level 18: level-up",
+        "battle: growth notice, character 3 level 18: level-up", "battle: flow k11", mist % "0.00",
+        re.compile(r"input script: frame \d+: anchor map:dmap01 \(line \d+\) reached"),
+        "input script: on the map: music MUS_DEMO_B on index 0, encounter symbols 0",
+        "entered map dmap00 at (0, 0, -450)", "npc: symbol 1 placed (DEMO_WOLF)"]
+at = 0
+for w in want:
+    match = (lambda l: l == w) if isinstance(w, str) else w.fullmatch
+    while at < len(lines) and not match(lines[at]):
+        at += 1
+    assert at < len(lines), "missing, or out of order: " + (w if isinstance(w, str) else w.pattern)
+assert sum(l.startswith("encounter: symbol battle") for l in lines) == 1, "more than one symbol battle"
+arrived = lines.index("entered map dmap01 at (0, 0, -600)")
+changes = [l for l in lines[arrived + 1:] if l.startswith("entered map ")]
+assert changes == ["entered map dmap00 at (0, 0, -450)"], changes
+assert not any(l.startswith("battle: growth notice, character 4") for l in lines), "a fourth member grew"
+PY
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "pathmap: the game did not run on"
 end_case
 
 echo "$((cases - failed_cases)) passed, $failed_cases failed"

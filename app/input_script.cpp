@@ -12,10 +12,12 @@
 #include "engine/task.h"
 #include "field/map/map_change.h"
 #include "field/map/scenario.h"
+#include "field/map/symbol_encounter.h"
 #include "game/state/player_settings.h"
 #include "menu/scene/menu_mode.h"
 #include "menu/scene/title.h"
 #include "platform/input/script/script_player.h"
+#include "sound/game/music.h"
 #include "ui/window/window_manager.h"
 
 namespace {
@@ -38,6 +40,14 @@ void InputScriptTask(TaskHandle self) {
     const is::Anchor& anchor = gPlayer->Anchors()[reached - 1];
     DebugPrintf("input script: frame %u: anchor %s (line %u) reached\n", gPlayer->Frame(),
                 is::DescribeAnchor(anchor).c_str(), anchor.line);
+    // On a map: the music it plays there (0 the field's index, 1 the
+    // battle's) and its encounter symbols.
+    if (anchor.kind == is::AnchorKind::kMapReady) {
+      char music[64] = {};
+      GetMusicLabel(music, sizeof music);
+      DebugPrintf("input script: on the map: music %s on index %d, encounter symbols %d\n", music[0] ? music : "none",
+                  int(GetMusicIndex()), GetEncounterSymbolCount());
+    }
   }
   for (const is::ScriptEvent& e : played)
     DebugPrintf("input script: frame %u: %s (line %u)\n", gPlayer->Frame(), is::DescribeEvent(e).c_str(), e.line);

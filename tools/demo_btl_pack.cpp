@@ -13,6 +13,7 @@
 #include "tools/dds_writer.h"
 #include "tools/demo_model.h"
 #include "tools/demo_motion.h"
+#include "tools/demo_path_program.h"
 #include "tools/demo_status.h"
 #include "tools/fps4_writer.h"
 #include "tools/packed_writer.h"
@@ -437,12 +438,26 @@ std::vector<Bytes> DemoBtlPackMembers(bool damaged) {
     r.F32(88, 0.0f).F32(120, 0.5f).F32(92, -0.5f).F32(124, 0.3f).F32(96, 0.5f).F32(128, 0.3f);
     groups.push_back(r);
   }
+  // The path's group: a wolf in front and a slime beside it, two kinds.
+  {
+    BtlRec r(220);
+    r.U32(4, 3).U32(12, kDemoPathGroup).Text(16, "GROUP_PATH");
+    for (uint32_t s = 0; s < 8; ++s) r.I32(24 + 4 * s, s == 0 ? 101 : s == 1 ? 100 : -1).F32(152 + 4 * s, 1.0f);
+    r.F32(88, 0.0f).F32(120, 0.5f).F32(92, -0.5f).F32(124, 0.3f);
+    groups.push_back(r);
+  }
   m[6] = WriteBtlMember({{"ALL", WriteBtlSet("Z5BTEMGP", BtlShape::kStrings, groups)}});
   std::vector<BtlRec> encounters;
   for (uint32_t e = 0; e < 2; ++e) {
     BtlRec r(64);
     r.U32(4, e).U32(12, 300 + e).Text(16, "ENCOUNT_" + std::to_string(e));
     for (uint32_t k = 0; k < 10; ++k) r.I32(24 + 4 * k, k < 2 ? int32_t(200 + e + k) : -1);
+    encounters.push_back(r);
+  }
+  {
+    BtlRec r(64);
+    r.U32(4, 2).U32(12, kDemoPathEncounter).Text(16, "ENCOUNT_PATH");
+    for (uint32_t k = 0; k < 10; ++k) r.I32(24 + 4 * k, k == 0 ? kDemoPathGroup : -1);
     encounters.push_back(r);
   }
   m[7] = WriteBtlMember({{"ALL", WriteBtlSet("Z5BTEMEG", BtlShape::kStrings, encounters)}});

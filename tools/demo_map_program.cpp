@@ -3,6 +3,7 @@
 #include "tools/cscript_calls.h"
 #include "tools/cscript_writer.h"
 #include "tools/demo_strategy_shop_menus.h"
+#include "tools/demo_path_program.h"
 #include "tools/packed_writer.h"
 
 namespace tools {
@@ -112,14 +113,18 @@ std::string DemoMapProgramAssembly() {
   // The search point, from the map's point file (options 0: placed unless
   // its uses are spent).
   code += IntSlot(kDemoPointId) + IntSlot(0) + NativeCall(2, "set_search_box_by_id");
+  // The exit to the path map.
+  code += IntSlot(kDemoPathExitScopeKind) + TextSlot("exitat") + IntSlot(kDemoPathExitRadius) +
+          NativeCall(3, "set_scope_circle");
   code += "idle:\n" + WaitTicks(60) + "jmp idle\n";
   // The interrupts.
   code += "irq:\n";
   code += std::string(kCode) + "  const 7 1\n  calc ==\n  calc pop\n  jnz scope\n";
   code += std::string(kCode) + "  const 7 2\n  calc ==\n  calc pop\n  jnz talk\n  end\n";
   // The sign's examine action: scope kind (word 0) and event code (word 2).
-  code += "scope:\n" + RecordWord(0) + "  const 7 " + std::to_string(kDemoSignScopeKind) +
-          "\n  calc ==\n  calc pop\n  jz done\n";
+  code += "scope:\n" + RecordWord(0) + "  const 7 " + std::to_string(kDemoPathExitScopeKind) +
+          "\n  calc ==\n  calc pop\n  jnz topath\n";
+  code += RecordWord(0) + "  const 7 " + std::to_string(kDemoSignScopeKind) + "\n  calc ==\n  calc pop\n  jz done\n";
   code += RecordWord(2) + "  const 7 2\n  calc ==\n  calc pop\n  jz done\n";
   // The player is held while the sign is read: without the lock every
   // press on the open window would be a new examine, and each would queue
@@ -127,6 +132,10 @@ std::string DemoMapProgramAssembly() {
   code += NativeCall(0, "start_demo");
   code += TalkWindow(kDemoSignWindowId, IntSlot(-1), "signname", TextSlot("signline"));
   code += WaitClosed("reading", kDemoSignWindowId) + NativeCall(0, "finish_demo") + "done:\n  end\n";
+  // The player entering the exit: to the path map's arrival.
+  code += "topath:\n" + RecordWord(2) + "  const 7 1\n  calc ==\n  calc pop\n  jz done\n";
+  code += TextSlot("pathmap") + FloatSlot(float(kDemoPathArrivalX)) + FloatSlot(0) +
+          FloatSlot(float(kDemoPathArrivalZ)) + FloatSlot(0) + NativeCall(5, "change_map") + "  end\n";
   // A talk: the person id is the record's first word.
   const std::string person = "  global 7 4 talker\n  calc pop\n  push\n";
   code += "talk:\n  global 7 4 talker\n" + RecordWord(0) + "  calc =\n  calc pop\n";
@@ -144,6 +153,8 @@ std::string DemoMapProgramAssembly() {
   code += "signat: .float " + std::to_string(kDemoSignX) + " 0 " + std::to_string(kDemoSignZ) + "\n";
   // The order block {person, on}.
   code += "talker: .word 0\ntalkon: .word 0\n";
+  code += "exitat: .float " + std::to_string(kDemoPathExitX) + " 0 " + std::to_string(kDemoPathExitZ) + "\n";
+  code += DataText("pathmap", kDemoPathMap);
   code += DataText("signname", "Sign");
   code += DataText("personname", "Villager");
   code += DataText("signline", kDemoSignLine);

@@ -16,7 +16,10 @@
 // - a talk (2) with a person id starts that person's conversation
 //   (`order_npc_command` 4), opens talk window kDemoTalkWindowId spoken by
 //   the person with the line its next talk chooses (`get_npc_param` 6, the
-//   text by `get_string`), waits for it to close and ends the conversation.
+//   text by `get_string`), waits for it to close and ends the conversation;
+// - the player entering (1) the exit to the path map (a circle scope of
+//   kind kDemoPathExitScopeKind at the map's south, set last)
+//   changes map to kDemoPathMap (tools/demo_path_program.h).
 // The town's people (tools/demodata: NPC entries 1 and 2) answer their talks
 // in the same conversation, and the map plays the town's music
 // (kDemoTownMusic) as it starts:
@@ -72,6 +75,12 @@ constexpr int32_t kDemoPointX = -300, kDemoPointZ = 250, kDemoPointAngle = 130;
 // The person's three lines (one group), in the demo dictionaries.
 constexpr int32_t kDemoPersonLines[3] = {50101, 50102, 50103};
 extern const char kDemoSignLine[];
+// The exit to the path map, at the demo map's south, and the place the
+// path map's way back arrives at on the demo map: north of the exit,
+// facing north (heading 0, the following camera's forward).
+constexpr int32_t kDemoPathExitScopeKind = 3;
+constexpr int32_t kDemoPathExitX = 0, kDemoPathExitZ = -700, kDemoPathExitRadius = 60;
+constexpr int32_t kDemoMapReturnX = 0, kDemoMapReturnZ = -450;
 
 constexpr int32_t kDemoShopkeeperId = 1001, kDemoCardPlayerId = 1002;
 constexpr int32_t kDemoShopkeeperX = -300, kDemoShopkeeperZ = 150;

@@ -5,13 +5,17 @@
 // its talk chooses and ends the conversation once the window has closed; the
 // sign's examine event shows the sign's line under the control lock, other
 // scope events nothing; the town's shopkeeper and card player answer with
-// the shop and a choice of poker.
+// the shop and a choice of poker; the exit entered changes map to the path
+// map. The path map's program on the same spies.
 #include "tools/demo_map_program.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
+#include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <string>
 #include <vector>
 
@@ -19,6 +23,7 @@
 #include "script/command_table.h"
 #include "script/cscript/cscript.h"
 #include "tools/cscript_writer.h"
+#include "tools/demo_path_program.h"
 
 namespace {
 
@@ -45,6 +50,13 @@ int gTick = 0, gOpenUntil = -1;
 int gAnswer = 0, gCoins = 0, gHeldUntil = -1;
 const char kLine[] = "LINE 50102";
 
+float FloatAt(const ScriptCall* c, int k) {
+  const uint32_t bits = uint32_t(Arg(c, k));
+  float f;
+  std::memcpy(&f, &bits, 4);
+  return f;
+}
+
 std::string Ints(ScriptCall* c, int n) {
   std::string s;
   for (int k = 0; k < n; ++k) s += (k ? "," : "") + std::to_string(IntArg(c, k));
@@ -62,7 +74,15 @@ uint64_t Spy(ScriptCall* c) {
   std::string call = name + "(";
   if (name == "create_npc" || name == "set_scope_actinfo") call += Ints(c, 3);
   if (name == "set_treasure_box_by_id" || name == "set_search_box_by_id") call += Ints(c, 2);
-  if (name == "suspend") call += Ints(c, 2);
+  if (name == "suspend" || name == "party_in") call += Ints(c, name == "suspend" ? 2 : 1);
+  if (name == "set_area_weather") call += std::to_string(IntArg(c, 0)) + "," + TextAt(c, 1);
+  if (name == "music")
+    call += TextAt(c, 0) + "," + std::to_string(int(FloatAt(c, 1))) + "," + std::to_string(IntArg(c, 2)) + "," +
+            std::to_string(IntArg(c, 3));
+  if (name == "change_map") {
+    call += TextAt(c, 0);
+    for (int k = 1; k < 5; ++k) call += "," + std::to_string(int(FloatAt(c, k)));
+  }
   if (name == "get_npc_param") call += Ints(c, 2);
   if (name == "set_savepoint") call += Ints(c, 6);
   if (name == "set_scope_circle") {
@@ -81,7 +101,6 @@ uint64_t Spy(ScriptCall* c) {
       name == "voice_pack_change")
     call += Ints(c, name == "set_mg2_param" ? 2 : 1);
   if (name == "boot_shop" || name == "minigame") gHeldUntil = gTick + 20;
-  if (name == "music") call += TextAt(c, 0);
   if (name == "set_shopdata") {
     int32_t w[10] = {};
     if (const uint8_t* p = At(c, 1, sizeof w)) std::memcpy(w, p, sizeof w);
@@ -147,11 +166,23 @@ class DemoMapProgram : public ::testing::Test {
                              "set_treasure_box_by_id",
                              "set_search_box_by_id"})
       ASSERT_TRUE(script::RegisterCommand(script::CommandId(name), Spy)) << name;
+    // The map changes and the path map's set-up.
+    for (const char* name : {"change_map", "set_area_weather", "party_in"})
+      ASSERT_TRUE(script::RegisterCommand(script::CommandId(name), Spy)) << name;
     ASSERT_TRUE(script::RegisterCommand(15, Spy));  // the suspend: no wait here
-    auto image = tools::AssembleCScript(tools::DemoMapProgramAssembly());
+    auto image = tools::AssembleCScript(Assembly());
     ASSERT_TRUE(image.ok()) << image.error().what;
     image_ = image->bytes;
     ASSERT_TRUE(script_.Load(image_.data(), image_.size(), Host, "dmap00", 4, true).ok());
+  }
+  virtual std::string Assembly() const { return tools::DemoMapProgramAssembly(); }
+  // Sends a scope event {kind, chara, code} and runs 10 ticks.
+  void ScopeEvent(int32_t kind, int32_t code) {
+    events_.push_back({kind, INT_MAX, code});
+    ASSERT_TRUE(script_.RegisterReadOnlyBlock(events_.back().data(), 12));
+    const uint64_t scope[2] = {1, reinterpret_cast<uintptr_t>(events_.back().data())};
+    script_.Interrupt(2, scope);
+    ASSERT_TRUE(Run(10));
   }
   void TearDown() override {
     script::ClearCommands();
@@ -172,6 +203,7 @@ class DemoMapProgram : public ::testing::Test {
 
   std::vector<uint8_t> image_;
   CScript script_;
+  std::deque<std::array<int32_t, 3>> events_;
 };
 
 TEST_F(DemoMapProgram, PlacesItsPeopleSetsTheSignAndAnswersTalksAndTheSign) {
@@ -189,7 +221,8 @@ TEST_F(DemoMapProgram, PlacesItsPeopleSetsTheSignAndAnswersTalksAndTheSign) {
                                           "set_savepoint(40,0,-300,0,-300,0)",
                                           "set_treasure_box_by_id(1,0)",
                                           "set_treasure_box_by_id(2,0)",
-                                          "set_search_box_by_id(1,0)"};
+                                          "set_search_box_by_id(1,0)",
+                                          "set_scope_circle(3,(0,0,-700),60)"};
   EXPECT_EQ(gCalls, start);
   // A talk with the person: the conversation, its line, the window held
   // until it closes, the conversation's end; the program idles on.
@@ -298,6 +331,60 @@ TEST_F(DemoMapProgram, TheTownsPeopleAnswerTheirTalks) {
     EXPECT_EQ(gCalls, t.calls);
     EXPECT_FALSE(script_.HasInterrupt());
   }
+}
+
+// The exit at the demo map's south: the player entering it changes map to
+// the path map's arrival; leaving it or acting in it does nothing.
+TEST_F(DemoMapProgram, TheExitChangesMapToThePathOnEnteringOnly) {
+  ASSERT_TRUE(Run(200));
+  for (int32_t code : {0, 2, 4}) {
+    gCalls.clear();
+    ScopeEvent(tools::kDemoPathExitScopeKind, code);
+    EXPECT_TRUE(gCalls.empty()) << "code " << code << ": " << (gCalls.empty() ? "" : gCalls[0]);
+  }
+  gCalls.clear();
+  ScopeEvent(tools::kDemoPathExitScopeKind, 1);
+  EXPECT_EQ(gCalls, std::vector<std::string>{"change_map(dmap01,0,0,-600,0)"});
+  EXPECT_FALSE(script_.HasInterrupt());
+}
+
+// The path map's program: its weather, music and party of three, the
+// symbol placed, the way back south of the arrival; entering the way back
+// (and nothing else) returns to the demo map north of its exit.
+class DemoPathProgram : public DemoMapProgram {
+ protected:
+  std::string Assembly() const override { return tools::DemoPathProgramAssembly(); }
+};
+
+TEST_F(DemoPathProgram, SetsUpThePathAndLeadsBackOnEnteringTheWayBack) {
+  ASSERT_TRUE(Run(200));
+  const std::vector<std::string> start = {
+      "suspend(1,30)", "suspend(1,2)", "set_area_weather(1,mist)", "music(MUS_DEMO_B,100,0,0)",
+      "party_in(2)",   "party_in(3)",  "create_npc(0,1,0)",        "set_scope_circle(3,(0,0,-900),60)"};
+  EXPECT_EQ(gCalls, start);
+  // Each map's arrival lies clear of the other's way out (by more than the
+  // leader's own radius): an arrival inside it would send the leader back.
+  EXPECT_GT(std::abs(tools::kDemoPathArrivalZ - tools::kDemoPathBackZ), tools::kDemoPathBackRadius + 40);
+  EXPECT_GT(std::abs(tools::kDemoMapReturnZ - tools::kDemoPathExitZ), tools::kDemoPathExitRadius + 40);
+  const struct {
+    int32_t kind, code;
+  } others[] = {{tools::kDemoPathBackScopeKind, 0}, {tools::kDemoPathBackScopeKind, 2}, {1, 1}, {2, 1}};
+  for (const auto& e : others) {
+    gCalls.clear();
+    ScopeEvent(e.kind, e.code);
+    EXPECT_TRUE(gCalls.empty()) << "kind " << e.kind << " code " << e.code;
+  }
+  gCalls.clear();
+  ScopeEvent(tools::kDemoPathBackScopeKind, 1);
+  EXPECT_EQ(gCalls, std::vector<std::string>{"change_map(dmap00,0,0,-450,0)"});
+  // A talk interrupt (2) is no scope event: nothing.
+  gCalls.clear();
+  int32_t person = 1;
+  ASSERT_TRUE(script_.RegisterReadOnlyBlock(&person, sizeof person));
+  const uint64_t talk[2] = {2, reinterpret_cast<uintptr_t>(&person)};
+  script_.Interrupt(2, talk);
+  ASSERT_TRUE(Run(10));
+  EXPECT_TRUE(gCalls.empty());
 }
 
 }  // namespace

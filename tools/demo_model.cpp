@@ -299,6 +299,12 @@ ModelPackFiles DemoGroundPack(float half) {
   return Square(GroundCorners(half), "ground", kDemoGroundTexture, {70, 95, 90}, {80, 105, 100}, 8);
 }
 
+ModelPackFiles DemoPathGroundPack(float half, float y) {
+  std::vector<std::vector<float>> corners = GroundCorners(half);
+  for (std::vector<float>& c : corners) c[1] = y;
+  return Square(corners, "ground", kDemoPathGroundTexture, {120, 96, 64}, {132, 108, 74}, 8);
+}
+
 ModelPackFiles DemoGroundBreakPack(float half) {
   std::array<Bytes, 10> e =
       SquareEntries(GroundCorners(half), "ground", kDemoGroundTexture, {70, 95, 90}, {80, 105, 100}, 8);

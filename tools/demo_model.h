@@ -57,6 +57,11 @@ constexpr const char* kDemoDustTexture = "DEMO_DUST";
 // facing down, on a 2 x 2 checker of pale blues; the demo sky map's dome.
 ModelPackFiles DemoSkyPack(float half, float height);
 constexpr const char* kDemoSkyTexture = "DEMO_SKY";
+// The path map's ground: a square of 2 x `half` units lying `y` above the
+// origin, facing up, on an 8 x 8 checker of sandy earth browns
+// (kDemoPathGroundTexture) repeated four times across.
+ModelPackFiles DemoPathGroundPack(float half, float y);
+constexpr const char* kDemoPathGroundTexture = "DEMO_PATH_GROUND";
 // Paths in the demo data folder.
 constexpr const char* kDemoModelPath = "model/demo_model.dat";
 constexpr const char* kDemoModelTexturePath = "model/demo_model.txd";

@@ -270,6 +270,8 @@ void MapChangeStep() {
                        int(kFlagEventSkippable), 33})
         SetSystemFlagForce(flag, 0);
       if (gChange.row.program) LoadScenarioProgram(&gScenarioContexts[0], gChange.row.program, gChange.rowIndex, true);
+      DebugPrintf("entered map %s at (%.0f, %.0f, %.0f)\n", gMapChangeRequest.name, gMapChangeRequest.x,
+                  gMapChangeRequest.y, gMapChangeRequest.z);
       gChange.step = 0;
       TaskKill(&gChange.task);
       gChange.task = 0;

@@ -12,8 +12,10 @@
 #include "tools/chara_pack_writer.h"
 #include "tools/cscript_calls.h"
 #include "tools/cscript_writer.h"
+#include "tools/demodata/demo_path_map.h"
 #include "tools/demo_map_program.h"
 #include "tools/demo_model.h"
+#include "tools/demo_path_program.h"
 #include "tools/demo_plate_script.h"
 #include "tools/effect_pack_writer.h"
 #include "tools/env_data_writer.h"
@@ -234,7 +236,8 @@ Bytes SkyPack(const char* name, const char* part, const char* words, const Model
 std::vector<MapListEntry> Rows() {
   return {{"startup", "", "startup", "", -1},
           {"dmap00", "dmap", "dmap00", "", 0},
-          {"titletitle", "title", "titletitle", "", -1}};
+          {"titletitle", "title", "titletitle", "", -1},
+          DemoPathMapRow()};
 }
 
 // The title map's program: the title's black cover lifted at once, the
@@ -304,7 +307,7 @@ std::vector<std::pair<std::string, Bytes>> DemoMapEntries(bool damageMapList, bo
           {"fieldnormalfld_a_HRC.dat",
            WriteKwzcZlib(SkyPack("fieldnormalfld_a_HRC", "MDL_WORLD", "", DemoGroundPack(12000)))},
           {"titletitle.dat", WriteKwzcZlib(WriteMapPack("titletitle", {{50, {"TITLE.DAT", "", Bytes(512, 1)}}}))},
-          {"dmap01.dat", WriteKwzcZlib(WriteMapPack("dmap01", {{50, {"DMAP01.DAT", "", Bytes(512, 1)}}}))},
+          {"dmap01.dat", WriteKwzcZlib(DemoPathMapPack())},
           {"mpv.dat", DemoPartVisibility()}};
 }
 
@@ -373,7 +376,7 @@ std::vector<NpcMessageDesc> PersonLines() {
 
 std::vector<std::pair<std::string, Bytes>> DemoNpcEntries(bool damageNpcList) {
   // The NPC list: the demo map's people are in "npc/dmap00.dat".
-  Bytes list = WriteNpcList({{"dmap00", "dmap00.dat"}});
+  Bytes list = WriteNpcList({{"dmap00", "dmap00.dat"}, {"dmap01", "dmap01.dat"}});
   if (damageNpcList) base::StoreU32LE(&list[16], 0x00100000);  // rows far past the file
   std::vector<EnemyManageRowDesc> tables[3] = {{{"DEMO_WOLF", 9, 0}}, {}, {}};
   // The boxes and points of the whole game: the demo map's two boxes and
@@ -449,7 +452,7 @@ std::vector<std::pair<std::string, Bytes>> DemoNpcEntries(bool damageNpcList) {
                     WriteTreasureBoxes({box, trapped}),
                     WriteSearchPoints({point})});
   // A map's pack is read with unpacking: it is packed as a whole too.
-  return {{"npc.dat", common}, {"dmap00.dat", WriteKwzcZlib(people)}};
+  return {{"npc.dat", common}, {"dmap00.dat", WriteKwzcZlib(people)}, {"dmap01.dat", WriteKwzcZlib(DemoPathNpcPack())}};
 }
 
 bool WriteDemoScenario(const std::string& folder) {
@@ -460,9 +463,11 @@ bool WriteDemoScenario(const std::string& folder) {
   const Bytes demoMap = DemoMapProgram();
   const Bytes title = TitleProgram();
   // A new game starts with a purse of 500: the town's shop sells its sword
-  // for 200.
-  const Bytes file = WriteScenarioFile({StartupProgram("dmap00", 500), demoMap, title});
-  if (demoMap.empty() || title.empty() || !WriteFileBytes(folder + "/language/scenario_ENG.dat", file)) {
+  // for 200. Entry 3, the path map's (tools/demo_path_program.h).
+  const Bytes pathMap = DemoPathProgram();
+  const Bytes file = WriteScenarioFile({StartupProgram("dmap00", 500), demoMap, title, pathMap});
+  if (demoMap.empty() || title.empty() || pathMap.empty() ||
+      !WriteFileBytes(folder + "/language/scenario_ENG.dat", file)) {
     std::fprintf(stderr, "demodata: cannot write language/scenario_ENG.dat\n");
     return false;
   }

@@ -65,6 +65,7 @@
 #include "tools/demodata/demo_text.h"
 #include "tools/demo_model.h"
 #include "tools/demo_motion.h"
+#include "tools/demo_path_program.h"
 #include "tools/fps4_writer.h"
 #include "tools/demo_book_data.h"
 #include "tools/demo_menu_tables.h"
@@ -722,6 +723,10 @@ int main(int argc, char** argv) {
       for (int g = 0; g < 3; ++g)
         entries.push_back(Entry(("BTL_ENEMY_0" + std::to_string(200 + g) + ".dat").c_str(),
                                 tools::DemoBattleEnemyPack({tools::kDemoBattleEnemies[g]})));
+      // The path's group: the wolf and the slime.
+      entries.push_back(
+          Entry(("BTL_ENEMY_0" + std::to_string(tools::kDemoPathGroup) + ".dat").c_str(),
+                tools::DemoBattleEnemyPack({tools::kDemoBattleEnemies[1], tools::kDemoBattleEnemies[0]})));
     }
     if (std::string(name) == "snd") {
       tools::Fps4Entry config, tone;
