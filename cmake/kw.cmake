@@ -51,6 +51,19 @@ function(_kw_own_options_skip_pch target)
   endforeach()
 endfunction()
 
+# kw_reuse_lib_pch(TARGET): in the sanitizer builds, TARGET's files read the
+# precompiled standard headers of kw_lib_pch (a target built with the
+# libraries' options: the libraries, the fuzz targets and their seed writer,
+# the demo data maker).
+function(kw_reuse_lib_pch target)
+  if(KW_SANITIZE OR KW_TSAN)
+    target_precompile_headers(${target} REUSE_FROM kw_lib_pch)
+    # Runs once the folder has set its files' own options (the name is
+    # expanded now: a deferred call expands its arguments when it runs).
+    cmake_language(EVAL CODE "cmake_language(DEFER CALL _kw_own_options_skip_pch [[${target}]])")
+  endif()
+endfunction()
+
 # kw_library(NAME [SUBDIRS DIR...] DEPS ... PRIVATE_DEPS ... TEST_DEPS ...)
 #   One static library per folder: every .cpp/.c in the folder and in the
 #   SUBDIRS it names, except *_test.cpp. The *_test.cpp files there make one
@@ -86,12 +99,7 @@ function(kw_library name)
     set(_tests ${_chosen})
   endif()
   add_library(${name} STATIC ${_srcs})
-  if(KW_SANITIZE OR KW_TSAN)
-    target_precompile_headers(${name} REUSE_FROM kw_lib_pch)
-    # Runs once the folder has set its files' own options (the name is
-    # expanded now: a deferred call expands its arguments when it runs).
-    cmake_language(EVAL CODE "cmake_language(DEFER CALL _kw_own_options_skip_pch [[${name}]])")
-  endif()
+  kw_reuse_lib_pch(${name})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${KW_DEPS} PRIVATE ${KW_PRIVATE_DEPS})
   if(KW_TESTS AND _tests)
@@ -121,6 +129,7 @@ endfunction()
 # kw_fuzzer(NAME SOURCE DEPS ...)
 function(kw_fuzzer name src)
   add_executable(${name} ${src})
+  kw_reuse_lib_pch(${name})
   target_link_libraries(${name} PRIVATE ${ARGN})
   target_link_options(${name} PRIVATE -fsanitize=fuzzer)
   set_property(GLOBAL APPEND PROPERTY KW_FUZZERS ${name})

@@ -102,11 +102,30 @@ template <uint32_t kOp>
   return 0;
 }
 
+// The runner's code inlines every shape of run into one function. Under the
+// sanitizers each shape is a call of its own instead: inlined with their
+// checks, the 171 shapes make a function whose branch-probability and
+// block-frequency analyses take the compiler minutes (ten times what the
+// out-of-line form takes); every check is made all the same.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#define KW_RUN_SHAPE_OUT_OF_LINE 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#define KW_RUN_SHAPE_OUT_OF_LINE 1
+#endif
+#ifdef KW_RUN_SHAPE_OUT_OF_LINE
+#define KW_RUN_SHAPE_INLINE [[gnu::noinline]]
+#else
+#define KW_RUN_SHAPE_INLINE [[gnu::always_inline]] inline
+#endif
+
 // One run of the given pushes, operator and branch kind (0 none, 1 on the
 // entry above the buffer's top, 2 always); false: nothing done. take: the
 // run ends with a branch taken.
 template <int kBranch, int kPushes, uint32_t kOp>
-[[gnu::always_inline]] inline bool RunShape(const Decoded& d, Regs& r, bool* take) {
+KW_RUN_SHAPE_INLINE bool RunShape(const Decoded& d, Regs& r, bool* take) {
   constexpr bool kBinary = IsRunBinary(kOp), kUnary = IsRunUnary(kOp);
   constexpr bool kStores = kOp == 9 || kOp == 10 || kUnary;
   constexpr bool kCompare = kOp >= 20 && kOp <= 25;
@@ -183,6 +202,8 @@ template <int kBranch, int kPushes, uint32_t kOp>
   if constexpr (kBranch == 1) *take = (calc[n].value == 0) == d.ifZero;
   return true;
 }
+#undef KW_RUN_SHAPE_INLINE
+#undef KW_RUN_SHAPE_OUT_OF_LINE
 
 }  // namespace
 
