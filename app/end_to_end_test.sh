@@ -3099,7 +3099,7 @@ python3 - "$tmp/treasure.err" <<'PY' || fail "treasure: $(grep -E "treasure: |it
 import sys
 lines = [l[len("zandu: "):].rstrip("\n") for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: ")]
 opened = [l for l in lines if l.startswith("treasure: ")]
-assert opened == ["treasure: box 1 opened: item 1 x1 (1 held), money 100 (100 held)"], opened
+assert opened == ["treasure: box 1 opened: item 1 x1 (1 held), money 100 (600 held)"], opened
 windows = [l for l in lines if l.startswith("item window: open")]
 assert windows == ["item window: open with 1 pages: 1"], windows
 at = lines.index(windows[0])
@@ -3130,7 +3130,7 @@ end_case
 
 # 41. Searching the demo map's search point: a new game under an input
 # script holding the stick half towards the point (the map's program
-# places it at (-300, 250), 10 above the ground, a face of its body turned
+# places it at (-350, 300), 10 above the ground, a face of its body turned
 # to the origin) once the map is ready, A every 30 frames. The leader
 # walks up to the body, inside the point's circle (150); A there searches
 # it: the drawn group's items (item 4 of the first group, weight 3, or
@@ -3142,7 +3142,7 @@ end_case
 # searches, one notice; the game runs on.
 {
   echo "# Up and left, towards the point; A every 30 frames."
-  printf '%s\n' "20@map:dmap00 hold 1200 leftx -0.384" "20@map:dmap00 hold 1200 lefty 0.32"
+  printf '%s\n' "20@map:dmap00 hold 1200 leftx -0.384" "20@map:dmap00 hold 1200 lefty 0.329"
   for ((f = 50; f < 1200; f += 30)); do echo "$f@map:dmap00 hold 2 a"; done
 } >"$tmp/search.input"
 write_settings search
@@ -3458,6 +3458,40 @@ assert changes == ["entered map dmap00 at (0, 0, -450)"], changes
 assert not any(l.startswith("battle: growth notice, character 4") for l in lines), "a fourth member grew"
 PY
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "pathmap: the game did not run on"
+end_case
+
+# 46. The screen copy of the demo map's model object: the fifth placement's
+# program also makes a model object of the loaded gadget model
+# "F_VIX00/MDL_GADGET" that copies the screen under it. In the fieldmap
+# case's draw log the object's model is drawn without the depth test (the
+# model object's states: program 2000 on the demo texture, depth 0), and
+# after it, in the same frame, the captured screen (800 x 450) is blended
+# over it as one full-screen strip of 4 corners (program 54100, by the
+# blend factor: source 14, destination 15).
+python3 - "$tmp/fieldmap-draws.txt" <<'PY' || fail "screencopy: the model object's screen copy"
+import re, sys
+frames = {}
+for l in open(sys.argv[1], errors="replace"):
+    l = l.rstrip("\n")
+    m = re.match(r"frame (\d+) draw (\d+) (\S+) count (\d+) .* depth (\d) program (\d+) set \S+ tex0 (.*)$", l)
+    if m:
+        frames.setdefault(int(m[1]), {})[int(m[2])] = [m[3], int(m[4]), m[5], m[6], m[7], None]
+        continue
+    m = re.match(r"frame (\d+) state (\d+) program \d+ .* blend (\d) op \d+ src (\d+) dst (\d+)$", l)
+    if m and int(m[2]) in frames.get(int(m[1]), {}):
+        frames[int(m[1])][int(m[2])][5] = (int(m[3]), int(m[4]), int(m[5]))
+copied = []
+for f, draws in sorted(frames.items()):
+    model = [i for i, d in draws.items() if d[2:5] == ["0", "2000", "2d 4x4"]]
+    if not model:
+        continue
+    copies = [i for i, d in draws.items() if i > max(model) and d[:5] == ["plain", 4, "0", "54100", "2d 800x450"]]
+    assert len(copies) == 1, (f, "one copy after the model", copies)
+    assert draws[copies[0]][5] == (1, 14, 15), (f, draws[copies[0]][5])
+    copied.append(f)
+assert len(copied) >= 3, "the model object and its screen copy in %d logged frames" % len(copied)
+print("screencopy: the model object and its screen copy in %d frames" % len(copied))
+PY
 end_case
 
 echo "$((cases - failed_cases)) passed, $failed_cases failed"

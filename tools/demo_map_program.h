@@ -66,12 +66,13 @@ constexpr int32_t kDemoBoxX = 250, kDemoBoxZ = 250, kDemoBoxAngle = 225;
 constexpr int32_t kDemoTrapBoxId = 2;
 constexpr int32_t kDemoTrapBoxX = 425, kDemoTrapBoxZ = -425, kDemoTrapBoxAngle = 315;
 // The search point the program places: up and left of the start, clear
-// of the walks to the sign, along the x axis and up it, and beyond the
-// wolf's sight. Its body (100 each way) is turned so that a face looks at
+// of the walks to the sign, along the x axis and up it, beyond the wolf's
+// sight, and with its circle clear of where a leader stands to talk to the
+// shopkeeper (kDemoShopkeeperX, kDemoShopkeeperZ). Its body (100 each way) is turned so that a face looks at
 // the origin: a leader walking straight to it stops 140 from its middle,
 // inside its circle scope (150).
 constexpr int32_t kDemoPointId = 1;
-constexpr int32_t kDemoPointX = -300, kDemoPointZ = 250, kDemoPointAngle = 130;
+constexpr int32_t kDemoPointX = -350, kDemoPointZ = 300, kDemoPointAngle = 130;
 // The person's three lines (one group), in the demo dictionaries.
 constexpr int32_t kDemoPersonLines[3] = {50101, 50102, 50103};
 extern const char kDemoSignLine[];

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "tools/drema_writer.h"
@@ -14,9 +15,13 @@ namespace {
 
 // The data area: the two parameter blocks in the script's layout (handles
 // 4 bytes; the word of offset 168 at 160), the handle variables, four
-// pointer slots, the parts definition, the parts blocks and the texts.
+// pointer slots, the parts definition, the parts blocks and the texts; then
+// the model object's block, its handle variable, the pointer slot of its
+// model's name and the name.
 constexpr int kPlate = 0, kHPlate = 256, kHSprite = 264, kTextPtr = 272, kTexPtr = 280, kCommonPtr = 288,
-              kPolyPtr = 296, kDef = 304, kSprite = 328, kCommon = 584, kPoly = 832, kText = 992, kTex = 1008;
+              kPolyPtr = 296, kDef = 304, kSprite = 328, kCommon = 584, kPoly = 832, kText = 992, kTex = 1008,
+              kModel = 1072, kHModel = 1328, kModelPtr = 1336;
+constexpr int kMaxName = 63;
 
 // A parameter block of kind 7 at (x, y): four vertices, a 320 x 60 plate
 // at half alpha, the corners of the whole texture, plate flags 0.
@@ -30,9 +35,22 @@ std::string PlateBlock(float x, float y) {
   return b;
 }
 
+// A parameter block of kind 4 at `at` (its model's name set at run time),
+// copying the screen under it (flag 0x2000000) at the alpha 1 - level 0.
+std::string ModelBlock(const float at[3]) {
+  char b[1024];
+  std::snprintf(b, sizeof b,
+                "model: .byte 4 0\n.be16 0\n.be32 %u 0 0\n.be16 0\n.space 14\n.be32 0\n.float 0\n"
+                ".float %g %g %g\n.float 1 1 1 1\n.float 1 1 1\n.float 0 0 0\n.be32 0\n.space 64\n"
+                ".be64 0 0\n.float %g\n.space 28\n.float 1 1 0 0 0 0 0\n.space 20\n",
+                kDemoScreenCopyFlag, double(at[0]), double(at[1]), double(at[2]), double(kDemoScreenCopyLevel));
+  return b;
+}
+
 }  // namespace
 
-Bytes DemoPlateScript(const std::string& texture) {
+Bytes DemoPlateScript(const std::string& texture, const std::string& model) {
+  if (texture.size() > kMaxName || model.size() > kMaxName) return {};
   const auto addr = [](int at) { return "pushaddr 1 " + std::to_string(at) + "\n"; };
   const auto store32 = [&](const std::string& dest, int slot) {
     return dest + addr(slot) + "load 13\nop 23 13 0\nadjust 8\n";
@@ -57,6 +75,14 @@ Bytes DemoPlateScript(const std::string& texture) {
   code += store32(addr(kDef + 16), kPolyPtr);
   code += "push 421\n" + addr(kSprite) + addr(kDef) + "native 2\nadjust 24\n";
   code += "push 12\n" + addr(kHSprite) + addr(kSprite) + "native 2\nadjust 24\n";
+  // The model object over the loaded gadget model, when one is named.
+  if (!model.empty()) {
+    // The name's handle, as the relocation left it (low byte first), into
+    // the block's handle field, which is read high byte first.
+    for (int k = 0; k < 4; ++k)
+      code += addr(kModel + 92 + k) + addr(kModelPtr + 3 - k) + "load 5\nop 23 5 0\nadjust 8\n";
+    code += "push 12\n" + addr(kHModel) + addr(kModel) + "native 2\nadjust 24\n";
+  }
   code += "loop:\npush 15\npush 0\npush 0\nnative 2\nadjust 24\njmp loop\n";
   code += ".data\n" + PlateBlock(kDemoPlateAt[0], kDemoPlateAt[1]);
   code += "hplate: .be64 0\nhsprite: .be64 0\n";
@@ -67,19 +93,24 @@ Bytes DemoPlateScript(const std::string& texture) {
   code += "sprite: .space 256\ncommon: .space 248\npoly: .space 160\n";
   code += "text: .string \"" + std::string(kDemoPlateText) + "\"\n.space " +
           std::to_string(kTex - kText - int(std::string(kDemoPlateText).size()) - 1) + "\n";
-  code += "tex: .string \"" + texture + "\"\n";
+  code += "tex: .string \"" + texture + "\"\n.space " + std::to_string(kModel - kTex - int(texture.size()) - 1) + "\n";
+  code += ModelBlock(kDemoModelObjectAt) + "hmodel: .be64 0\nmodelptr: .ptr mdlname\n.space 4\n";
+  code += "mdlname: .string \"" + model + "\"\n";
   base::Result<DremaImage> image = AssembleDrema(code);
   if (!image.ok()) {
     std::fprintf(stderr, "demo plate script: %s\n", image.error().ToString().c_str());
     return {};
   }
   static_assert(kSprite == kDef + 24 && kCommon == kSprite + 256 && kPoly == kCommon + 248 && kText == kPoly + 160);
+  static_assert(kModel == kTex + kMaxName + 1 && kHModel == kModel + 256 && kModelPtr == kHModel + 8);
   return image->bytes;
 }
 
-Bytes DemoPlatePack(const std::string& name, const std::string& texture) {
+Bytes DemoPlatePack(const std::string& name, const std::string& texture, const std::string& model) {
+  Bytes script = DemoPlateScript(texture, model);
+  if (script.empty()) return {};
   std::vector<EffectPackEntry> entries;
-  entries.push_back({"SCR", "script", DemoPlateScript(texture)});
+  entries.push_back({"SCR", "script", std::move(script)});
   entries.push_back({"END", "end", {0}});
   return WriteEffectPack(name, entries);
 }

@@ -3,7 +3,11 @@
 // `texture`) through the effect script commands, then waits a frame at a
 // time for ever. As an effect pack with the script and nothing else. The
 // plate stands in the 2D list (screen units), the sprite in the scene.
+// With `model` (a gadget model already loaded, "PACK/MDL_NAME") it also makes
+// a model object of that model that copies the screen under it. Names are
+// at most 63 characters (an empty result otherwise).
 #pragma once
+#include <cstdint>
 #include <string>
 
 #include "tools/writer_util.h"
@@ -15,7 +19,13 @@ constexpr const char* kDemoPlateText = "Demo";
 constexpr float kDemoPlateAt[2] = {80.0f, 560.0f};
 constexpr float kDemoSpriteAt[2] = {300.0f, 150.0f};
 
-Bytes DemoPlateScript(const std::string& texture);
-Bytes DemoPlatePack(const std::string& name, const std::string& texture);
+// The model object's place in the scene, its flags and its level 0 (the
+// screen copy drawn over the model at alpha 1 - level).
+constexpr float kDemoModelObjectAt[3] = {300.0f, 0.0f, 300.0f};
+constexpr uint32_t kDemoScreenCopyFlag = 0x2000000;
+constexpr float kDemoScreenCopyLevel = 0.25f;
+
+Bytes DemoPlateScript(const std::string& texture, const std::string& model = "");
+Bytes DemoPlatePack(const std::string& name, const std::string& texture, const std::string& model = "");
 
 }  // namespace tools

@@ -7,7 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "base/bytes.h"
@@ -15,8 +17,10 @@
 #include "engine/task.h"
 #include "field/object/effect_test_util.h"
 #include "field/object/gadget_commands.h"
+#include "field/object/gadget_resources.h"
 #include "field/object/gadget_script_test_util.h"
 #include "field/object/gadget_scripts.h"
+#include "field/object/model_kinds.h"
 #include "field/object/parts_params.h"
 #include "field/object/polygon_kinds.h"
 #include "gfx/device/front/front_test_env.h"
@@ -26,6 +30,7 @@
 #include "script/command_table.h"
 #include "script/drema/drema_commands.h"
 #include "script/drema/drema_handles.h"
+#include "tools/demo_model.h"
 #include "tools/demo_plate_script.h"
 #include "tools/drema_writer.h"
 #include "tools/effect_pack_writer.h"
@@ -276,22 +281,45 @@ TEST_F(EffectCommands, SetGadgetWaitsForTheCharacterPacksOrFindsNothing) {
 }
 
 // The demo's effect program, run as a gadget's script: a text plate whose
-// font text block names the program's text and shows it, and a parts
-// sprite placed by its common block.
-TEST_F(EffectCommands, TheDemoProgramMakesAPlateAndASprite) {
-  const tools::Bytes pack = tools::DemoPlatePack("EF_PLATE", "DEMO_TEX");
+// font text block names the program's text and shows it, a parts sprite
+// placed by its common block, and a model object of a loaded gadget model
+// copying the screen under it.
+TEST_F(EffectCommands, TheDemoProgramMakesAPlateASpriteAndAScreenCopyingModel) {
+  GadgetSceneInit();
+  std::array<tools::Bytes, 10> parts = tools::DemoModelEntries();
+  const tools::Bytes models =
+      tools::WriteModelEffectPack("EF_LAMP", "EF_LAMP/MDL_LAMP", std::vector<tools::Bytes>(parts.begin(), parts.end()));
+  uint64_t keeper = 0;
+  ASSERT_TRUE(
+      CreateEffectFromData(&keeper, models.data(), models.size(), nullptr, kEffectKeepResources | kEffectNoModels));
+  const tools::Bytes pack = tools::DemoPlatePack("EF_PLATE", "DEMO_TEX", "EF_LAMP/MDL_LAMP");
   ASSERT_FALSE(pack.empty());
+  EXPECT_TRUE(tools::DemoPlatePack("EF_PLATE", "DEMO_TEX", std::string(64, 'M')).empty()) << "a name too long";
   uint64_t program = 0;
   ASSERT_TRUE(CreateEffectFromData(&program, pack.data(), pack.size(), nullptr, 0));
   EffectObjectRunScript(program, 200);
-  uint64_t plate = 0, sprite = 0;
+  uint64_t plate = 0, sprite = 0, model = 0;
   EffectChildIterator it;
   for (EffectChildIteratorBegin(&it, program); !EffectChildIteratorAtEnd(&it); EffectChildIteratorNext(&it)) {
     const uint64_t h = EffectChildIteratorHandle(&it);
     const int kind = SceneObjectGetParams(h)->kind;
     if (kind == 7) plate = h;
     if (kind == 6) sprite = h;
+    if (kind == 4) model = h;
   }
+  ASSERT_NE(model, 0u) << "no model object";
+  const EffectParam* mp = SceneObjectGetParams(model);
+  EXPECT_EQ(mp->flags, tools::kDemoScreenCopyFlag);
+  EXPECT_STREQ(mp->name, "EF_LAMP/MDL_LAMP");
+  EXPECT_EQ(mp->levels[0], tools::kDemoScreenCopyLevel);
+  EXPECT_EQ(mp->motionSpeed, 1.0f);
+  for (int k = 0; k < 3; ++k) {
+    EXPECT_EQ(mp->position[k], tools::kDemoModelObjectAt[k]);
+    EXPECT_EQ(mp->scale[k], 1.0f);
+  }
+  EXPECT_EQ(mp->colour[3], 1.0f);
+  CSysModelObj* obj = nullptr;
+  EXPECT_TRUE(SceneObjectGetModelObj(&obj, model));
   ASSERT_NE(plate, 0u) << "no plate";
   const uint8_t* block = SceneObjectGetTextBlock(plate, 0);
   ASSERT_NE(block, nullptr);
@@ -309,6 +337,10 @@ TEST_F(EffectCommands, TheDemoProgramMakesAPlateAndASprite) {
   EXPECT_STREQ(sp->name, "DEMO_TEX");
   ASSERT_NE(SceneObjectGetPartsBlock(sprite), nullptr);
   EXPECT_EQ(SceneObjectGetPartsBlock(sprite)->positions[1][0], 50.0f);
+  SceneObjectReleaseByFlag(kSceneObjectAnyFlag, false);
+  for (int i = 0; i < 4; ++i) TaskRunQueue(1);
+  EffectObjectPoolReset();
+  GadgetSceneInit();
 }
 
 }  // namespace

@@ -158,7 +158,7 @@ void AddDemoGadgets(std::map<uint32_t, MapPackEntry>* e) {
   };
   (*e)[52] = {"F_VIL00.DAT", "", pack("F_VIL00", 60.0f)};
   (*e)[53] = {"F_VIX00.DAT", "", pack("F_VIX00", 100.0f)};
-  (*e)[54] = {"F_SEA00.DAT", "", DemoPlatePack("F_SEA00", kDemoModelTexture)};
+  (*e)[54] = {"F_SEA00.DAT", "", DemoPlatePack("F_SEA00", kDemoModelTexture, "F_VIX00/MDL_GADGET")};
   std::vector<GadgetPlacementRow> rows(5);
   for (int i = 0; i < 3; ++i) {
     rows[size_t(i)].key = "DMAP_LAMPS";
