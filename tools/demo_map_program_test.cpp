@@ -212,7 +212,7 @@ TEST_F(DemoMapProgram, PlacesItsPeopleSetsTheSignAndAnswersTalksAndTheSign) {
                                           "suspend(1,2)",
                                           "create_npc(0,0,0)",
                                           "create_npc(0,1,0)",
-                                          "music(MUS_DEMO_A)",
+                                          "music(MUS_DEMO_A,100,0,0)",
                                           "create_npc(1,0,0)",
                                           "create_npc(2,0,0)",
                                           "set_shopdata(1: 610 611 612)",
