@@ -6,8 +6,6 @@
 #include "field/map/scenario.h"
 #include "game/state/game_data.h"
 #include "game/state/pc_status.h"
-#include "gfx/model/chara_object.h"
-#include "gfx/model/chara_ops.h"
 
 namespace {
 
@@ -52,16 +50,6 @@ std::string GameStateLine(const char* map, float x, float z, float heading, cons
 void ReportGameState(bool loaded) {
   // After a save, the player as it stands (read here rather than from what
   // the save wrote, so that a check can hold the two against each other).
-  MapChangeRequest place = gMapChangeRequest;
-  const CharaHandle player = GetPlayerCharaHandle();
-  Vec3 at{};
-  if (!loaded && IsCharaValid(&player) && GetCharaPosition(&player, &at, -1)) {
-    place.x = at.x;
-    place.z = at.z;
-    if (const CharaObject* o = LockCharaObject(&player)) {
-      place.heading = o->yaw;
-      UnlockChara(&player);
-    }
-  }
+  const MapChangeRequest place = loaded ? gMapChangeRequest : GetSavePlace();
   DebugPrintf("%s\n", GameStateLine(place.name, place.x, place.z, place.heading, GetGameData()).c_str());
 }
