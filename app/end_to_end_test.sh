@@ -3130,7 +3130,7 @@ end_case
 
 # 41. Searching the demo map's search point: a new game under an input
 # script holding the stick half towards the point (the map's program
-# places it at (-350, 300), 10 above the ground, a face of its body turned
+# places it at (-330, 320), 10 above the ground, a face of its body turned
 # to the origin) once the map is ready, A every 30 frames. The leader
 # walks up to the body, inside the point's circle (150); A there searches
 # it: the drawn group's items (item 4 of the first group, weight 3, or
@@ -3142,7 +3142,7 @@ end_case
 # searches, one notice; the game runs on.
 {
   echo "# Up and left, towards the point; A every 30 frames."
-  printf '%s\n' "20@map:dmap00 hold 1200 leftx -0.384" "20@map:dmap00 hold 1200 lefty 0.329"
+  printf '%s\n' "20@map:dmap00 hold 1200 leftx -0.384" "20@map:dmap00 hold 1200 lefty 0.372"
   for ((f = 50; f < 1200; f += 30)); do echo "$f@map:dmap00 hold 2 a"; done
 } >"$tmp/search.input"
 write_settings search

@@ -72,7 +72,7 @@ constexpr int32_t kDemoTrapBoxX = 425, kDemoTrapBoxZ = -425, kDemoTrapBoxAngle =
 // the origin: a leader walking straight to it stops 140 from its middle,
 // inside its circle scope (150).
 constexpr int32_t kDemoPointId = 1;
-constexpr int32_t kDemoPointX = -350, kDemoPointZ = 300, kDemoPointAngle = 130;
+constexpr int32_t kDemoPointX = -330, kDemoPointZ = 320, kDemoPointAngle = 130;
 // The person's three lines (one group), in the demo dictionaries.
 constexpr int32_t kDemoPersonLines[3] = {50101, 50102, 50103};
 extern const char kDemoSignLine[];
