@@ -79,10 +79,11 @@ struct ModelRecord {
   CSysModelObj* drawer = nullptr;
   std::vector<RenderEntry> entries;
   Manager::Handle lightSet = 0;
-  int32_t lightMode = 0;     // 0 the model's own light set, 1 its owner's
-  uint64_t owner = 0;        // light mode 1: the character owning the set
-  int32_t releaseState = 0;  // 0 live, 1 instances, 2 light set, 3 done
-  TaskHandle drawTask = 0;   // "TaskDrawReleaseSceneEffectObject"
+  int32_t lightMode = 0;        // 0 the model's own light set, 1 its owner's
+  uint64_t owner = 0;           // light mode 1: the character owning the set
+  int32_t releaseState = 0;     // 0 live, 1 instances, 2 light set, 3 done
+  int32_t effectWaitSteps = 0;  // steps of the release spent waiting on the effects
+  TaskHandle drawTask = 0;      // "TaskDrawReleaseSceneEffectObject"
   int32_t lightBone = -1;
   MotionClip named;  // a motion set by name (its data stays with the motion link)
   BTL::CLocusMHSLEx* trail = nullptr;
@@ -581,6 +582,9 @@ std::vector<ReleaseRequest> gReleaseQueue;
 TaskHandle gReleaseTask = 0;
 
 bool Kind1ReleaseStep(uint64_t handle);
+// How many release steps a kind-1 object's effects may take to end by
+// themselves (two seconds of work steps).
+constexpr int32_t kReleaseEffectWaitSteps = 120;
 
 // The draw-thread half of a release runs only when a draw thread does
 // (else nothing would run it and the release would never end).
@@ -630,7 +634,14 @@ bool Kind1ReleaseStep(uint64_t handle) {
   ModelRecord& m = *w->model;
   Manager* mm = ReadyManager();
   if (m.releaseState == 1) {
-    if (m.instance->model.IsBusy()) return false;
+    // The attached effects may finish their particles, but only for a
+    // while: particles that no longer age (their owner paused, its steps
+    // stopped) would hold the release, and a map change waiting on it,
+    // for ever. After that they are cut off.
+    if (m.instance->model.IsBusy()) {
+      if (++m.effectWaitSteps < kReleaseEffectWaitSteps) return false;
+      m.instance->model.StopAll();
+    }
     // Without a draw thread nothing draws them again: they count as drawn.
     const bool drawing = DrawSideRunning();
     for (const RenderEntry& e : m.entries)
