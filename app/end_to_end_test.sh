@@ -167,6 +167,9 @@
 #      (its own weather and music, a party of three), into the path's
 #      symbol, the battle won, its result and growth, and back on the path
 #      with the symbol gone and the path's music again (see there).
+#  47. the play-through on the pad from a first start to a save at the save
+#      point, then Continue and the load giving back the saved state (see
+#      there).
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it. The demo run presents every frame
 # the draw thread draws, through the swap chain.
@@ -212,8 +215,8 @@ run() {
     sleep 0.02
   done
   sleep "$seconds"
-  # With $wait_for set, up to 60 s more until the game logs that pattern.
-  deadline=$((SECONDS + 60))
+  # With $wait_for set, up to 60 s more (or $wait_seconds) until the game logs that pattern.
+  deadline=$((SECONDS + ${wait_seconds:-60}))
   while [ -n "${wait_for:-}" ] && ! grep -q "$wait_for" "$tmp/$name.err" && [ $SECONDS -lt $deadline ]; do
     sleep 0.02
   done
@@ -3492,6 +3495,98 @@ for f, draws in sorted(frames.items()):
 assert len(copied) >= 3, "the model object and its screen copy in %d logged frames" % len(copied)
 print("screencopy: the model object and its screen copy in %d frames" % len(copied))
 PY
+end_case
+
+# 47. The play-through: one first start played on the pad by
+# app/playthrough.input, every press counted from a moment of the game:
+# the boot's logos, the no-save notice and the voice question, the
+# agreement; New Game; treasure box 1 opened and its item window closed;
+# the shopkeeper's greeting and shop (the sword 611 bought for 200); the
+# card player's question answered No; the exit to the path map; the
+# symbol's battle fought (B) and won, the result and the growth passed
+# (A), each member a level up; the camp menu opened on the field with Y,
+# the sword worn through its equipment screen; the way back to the demo
+# map; the save point's save screen, slot 0 saved. The log shows each of
+# these in order and one state line, which the saved file agrees with.
+# Then a second start with the same user folder (app/playthrough_continue.input):
+# Continue, the load screen, slot 0 loaded; the state line after the load
+# is the one after the save (place, map, money, items, equipment,
+# experience and play time).
+mkdir -p "$tmp/playthrough"
+write_settings playthrough
+printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file playthrough)"
+# The run takes about 100 s of work steps on a quiet machine.
+with_logos=1 wait_for="^zandu: save screen: slot 0 saved$" linger=1 wait_seconds=600
+run playthrough "$tmp/demo" 1 --input-script "$(cd "$(dirname "$0")" && pwd)/playthrough.input"
+with_logos= wait_for= linger= wait_seconds=
+grep "^zandu: state: " "$tmp/playthrough.err" | sed 's/^zandu: //' >"$tmp/playthrough.state"
+python3 - "$tmp/playthrough.err" "$kz5save" "$(remote playthrough)/KWSaveData0_00" "$tmp/playthrough.state" <<'PY' ||
+import os, re, struct, sys
+sys.path.insert(0, os.path.dirname(os.path.abspath(sys.argv[2])))
+import kz5save
+lines = [l[len("zandu: "):].rstrip("\n") for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: ")]
+anchors = [m[1] for l in lines if (m := re.fullmatch(r"input script: frame \d+: anchor (\S+) \(line \d+\) reached", l))]
+assert anchors == ["window:open", "window:closed"] * 3 + ["window:open", "title", "map:dmap00", "window:open",
+                   "window:closed", "window:open", "scene:3:open", "scene:3:closed", "window:open",
+                   "window:closed", "map:dmap01", "battle:fighting", "battle:over", "map:dmap01",
+                   "scene:2:open", "scene:2:closed", "map:dmap00", "scene:11:open"], anchors
+want = ["boot: logos over", "title: end-user agreement accepted", "entered map dmap00 at (0, 0, 0)",
+        "treasure: box 1 opened: item 1 x1 (1 held), money 100 (600 held)", "item window: closed",
+        "shop: item 611 x 1 settled, held 1", "shop: deal of mode 1 settled for 200, money 400",
+        "select window 22: answer 1", "entered map dmap01 at (0, 0, -600)",
+        "encounter: symbol battle, group 302, stage 0, formation 0, symbols 1, mode 0x0", "battle: flow k8",
+        re.compile(r"battle: result experience 6030 bonus experience \d+ money 4020"),
+        "battle: growth notice, character 1 level 18: level-up", "battle: growth notice, character 2 level 18: level-up",
+        "battle: growth notice, character 3 level 18: level-up", "battle: flow k11",
+        "equipment screen: member 0 slot 0 item 611, worn 611", "menu scene 2 closed: flags 3 0, 9 0, frame interval 1",
+        "entered map dmap00 at (0, 0, -450)", "save point: sound SEL_KZ5_SYS_SAVE_POINT00",
+        re.compile(r"state: .*"), "save screen: slot 0 saved"]
+at = 0
+for w in want:
+    match = (lambda l: l == w) if isinstance(w, str) else w.fullmatch
+    while at < len(lines) and not match(lines[at]):
+        at += 1
+    assert at < len(lines), "missing, or out of order: " + (w if isinstance(w, str) else w.pattern)
+assert sum(l.startswith("select window 22") for l in lines) == 1, "not one answer to the card player"
+assert not any(l.startswith("poker: started") for l in lines), "a hand of poker after No"
+state = open(sys.argv[4]).read().splitlines()
+assert len(state) == 1, "state lines: %s" % state
+m = re.fullmatch(r"state: map (\S+) at \((\S+), (\S+)\) heading (\S+), money (\d+), items (.*), "
+                 r"equipment (.*), experience (.*), play time (\d+)", state[0])
+assert m, state[0]
+x, z = float(m[2]), float(m[3])
+assert m[1] == "dmap00" and (x + 300) ** 2 + (z + 300) ** 2 <= 50 ** 2, "not saved in the save point's circle: " + state[0]
+# 500 of a new game, 100 from the box, 200 for the sword, 4020 from the battle.
+assert m[5] == "4420", "money %s (expected 500 + 100 - 200 + 4020)" % m[5]
+assert m[7].startswith("1=611/"), "the sword not worn: " + m[7]
+leader = re.search(r"leader experience (\d+)", next(l for l in lines if l.startswith("battle: result handed out")))[1]
+assert m[8].startswith("1=%s " % leader), "the leader's experience %s (the battle handed out %s)" % (m[8], leader)
+data = open(sys.argv[3], "rb").read()
+play, money = struct.unpack_from("<I", data, 20)[0], struct.unpack_from("<i", data, 32)[0]
+assert (play, money) == (int(m[9]), int(m[5])), "the record's play time and money %d %d" % (play, money)
+_, blocks = kz5save.read(data[552:])
+b = dict(blocks)["Scenario"]
+sx, sy, sz, sh = struct.unpack_from("<4f", b, 4)
+name = b[64:96].split(b"\0")[0].decode()
+assert name == "dmap00" and "%.1f %.1f %.2f" % (sx, sz, sh) == "%s %s %s" % (m[2], m[3], m[4]), \
+    "the Scenario block's place %s (%.2f, %.2f) heading %.3f" % (name, sx, sz, sh)
+print("playthrough: " + state[0])
+PY
+  fail "playthrough: $(grep -E "anchor|treasure: |shop: |select window|entered map|encounter: |battle: (result|growth)|equipment screen: member|save point: |state: |save screen: slot" "$tmp/playthrough.err" | sed 's/^zandu: //' | tr '\n' ';')"
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "playthrough: the game did not run on"
+cp -r "$tmp/user-playthrough" "$tmp/user-playback"
+wait_for="^zandu: input script: frame [0-9]*: rightx 0.00 (line [0-9]*)$" linger=1
+run playback "$tmp/demo" 1 --input-script "$(cd "$(dirname "$0")" && pwd)/playthrough_continue.input"
+wait_for= linger=
+anchors=$(sed -n 's/^zandu: input script: frame [0-9]*: anchor \(.*\) (line [0-9]*) reached$/\1/p' "$tmp/playback.err" | tr '\n' ',')
+[ "$anchors" = "title,scene:12:open,map:dmap00," ] || fail "playback: the anchors reached '$anchors'"
+saved_play=$(sed -n 's/.*, play time \([0-9]*\)$/\1/p' "$tmp/playthrough.state")
+grep -q "^zandu: load screen: slot 0 loaded, play time ${saved_play:-none} frames$" "$tmp/playback.err" ||
+  fail "playback: '$(grep "^zandu: load screen: slot" "$tmp/playback.err")' (expected slot 0 loaded, play time ${saved_play:-?} frames)"
+grep "^zandu: state: " "$tmp/playback.err" | sed 's/^zandu: //' >"$tmp/playback.state"
+[ -s "$tmp/playthrough.state" ] && cmp -s "$tmp/playthrough.state" "$tmp/playback.state" ||
+  fail "playback: the state after the load '$(cat "$tmp/playback.state")' (expected '$(cat "$tmp/playthrough.state")')"
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "playback: the game did not run on"
 end_case
 
 echo "$((cases - failed_cases)) passed, $failed_cases failed"
