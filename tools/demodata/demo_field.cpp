@@ -351,7 +351,8 @@ Bytes DemoEventMapDefs() {
 namespace {
 // The common parts: the common model, the barrier and bottle effects
 // ("E_A011"-"E_A013", each a small effect pack), the save point's
-// ("E_A010_SAVE", a small effect pack) and the treasure box's gadget
+// ("E_A010_SAVE", a small effect pack), the world map's compass
+// ("E_A015_COMPASS", the same) and the treasure box's gadget
 // ("DEMO_BOX", kind 0 of the box management table: an effect pack of one
 // model, the demo model at 60, without a motion, so that its opening is
 // over at once).
@@ -364,6 +365,9 @@ Bytes CommonPartsPack() {
   // The save point's effect (kind 0 of the save points).
   d.members.push_back(
       {"name=E_A010_SAVE", WritePackedStored(WriteEffectPack("E_A010_SAVE", {{"TEX", "tex", {1, 2, 3, 4}}}))});
+  // The world map's compass (the navigation window's).
+  d.members.push_back(
+      {"name=E_A015_COMPASS", WritePackedStored(WriteEffectPack("E_A015_COMPASS", {{"TEX", "tex", {1, 2, 3, 4}}}))});
   std::array<Bytes, 10> box = DemoModelEntries(60.0f);
   d.members.push_back({"name=DEMO_BOX", WritePackedStored(WriteModelEffectPack("DEMO_BOX", "DEMO_BOX/MDL_GADGET",
                                                                                {box.begin(), box.end()}))});
