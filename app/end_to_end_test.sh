@@ -3589,5 +3589,97 @@ grep "^zandu: state: " "$tmp/playback.err" | sed 's/^zandu: //' >"$tmp/playback.
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "playback: the game did not run on"
 end_case
 
+# 53. The demo world: slot 0 of the card case rewritten so that its
+# "Scenario" block names the world map "field" with the place (-2500, 0,
+# -1500), the middle of block (1, 1), loaded by "--memory-card load:0".
+# The change loads the nine blocks nearest that place (x and z 0-2); the
+# navigation picture is composed into the common render target (1024 x
+# 1024; the world picture, entry 0 of 32 x 32, among its draws) and the
+# window draws that target on the screen, its compass made from the common
+# parts' "E_A015_COMPASS". An input script anchored on the
+# world map walks north on the keyboard (W): the cells ahead in column 6
+# are seen one row up after another (32 apart) and the target is drawn
+# into again (a reveal draws eleven times). F calls vehicle 0, ridden where
+# the party stands; W flies it north across the world (ten rows of cells or
+# more, wrapping at the north edge). The loader follows the party, which
+# stays where it boarded: while vehicle 0 is ridden its list holds those
+# nine blocks and the ridden tile, which moves on (at least five of them).
+world_place="-2500 -1500"
+cp -r "$tmp/user-card" "$tmp/user-world"
+mkdir -p "$(remote world)"
+python3 - "$kz5save" "$tmp/save0.first" "$(remote world)/KWSaveData0_00" $world_place <<'PY' ||
+import os, struct, sys
+sys.path.insert(0, os.path.dirname(os.path.abspath(sys.argv[1])))
+import kz5save
+data = open(sys.argv[2], "rb").read()
+head, image = data[:552], data[552:]
+_, blocks = kz5save.read(image)
+out = []
+for name, b in blocks:
+    if name == "Scenario":
+        b = bytearray(b)
+        b[4:20] = struct.pack("<4f", float(sys.argv[4]), 0.0, float(sys.argv[5]), 0.0)
+        b[64:96] = b"field".ljust(32, b"\0")
+        b = bytes(b)
+    out.append((name, b))
+new = kz5save.write(out)
+assert len(new) == len(image), (len(new), len(image))
+open(sys.argv[3], "wb").write(head + new)
+PY
+  fail "world: the save file could not be rewritten"
+{
+  echo "# North on foot, then vehicle 0 called and flown north."
+  echo "30@map:field hold 90 key W"
+  echo "150@map:field hold 2 key F"
+  echo "200@map:field hold 240 key W"
+} >"$tmp/world.input"
+wait_for="^zandu: input script: played to the end" linger=1
+run world "$tmp/demo" 1 --memory-card load:0 --accept-agreement --input-script "$tmp/world.input" \
+  --draw-log 1 100000 "$tmp/world-draws.txt"
+wait_for= linger=
+python3 - "$tmp/world.err" "$tmp/world-draws.txt" <<'PY' || fail "world: the demo world on foot and by air"
+import re, sys
+log = [l.rstrip("\n") for l in open(sys.argv[1], errors="replace")]
+loads = [l.split(": ")[-1] for l in log if l.startswith("zandu:  first load: ")]
+want = {"fieldnormalfld_a_%d_%d" % (x, z) for x in range(3) for z in range(3)}
+assert len(loads) == 9 and set(loads) == want, "first loads %s" % loads
+assert "zandu: entered map field at (-2500, 0, -1500)" in log, "the world map was not entered at the saved place"
+assert not [l for l in log if "effect E_A015_COMPASS:" in l], "the compass was not made"
+ride = [i for i, l in enumerate(log) if l.startswith("zandu: world map: riding vehicle 0 at ")]
+assert len(ride) == 1, "vehicle 0 ridden %d times" % len(ride)
+m = re.fullmatch(r"zandu: world map: riding vehicle 0 at \((\S+), 150, (\S+)\)", log[ride[0]])
+assert m and float(m[1]) == -2500 and -1500 < float(m[2]) < -1000, log[ride[0]]
+seen = lambda ls: [int(re.search(r"cell (\d+) seen", l)[1]) for l in ls if re.search(r"world map: cell \d+ seen$", l)]
+foot, air = seen(log[:ride[0]]), seen(log[ride[0]:])
+assert foot[:2] == [774, 742] and len(foot) >= 3, "seen on foot %s" % foot
+rows = foot + air  # the world wraps at its north edge
+assert all((a - b) % 1024 == 32 for a, b in zip(rows, rows[1:])), "not one row up after another: %s" % rows
+assert len(air) >= 10, "flying north saw %s" % air
+lists = [l.split()[3:] for l in log[ride[0]:] if l.startswith("zandu: preloader list: ")]
+# (a ridden tile among the nine is not listed twice)
+assert lists and all(len(n) in (9, 10) and set(n[:9]) == set(lists[0][:9]) for n in lists), lists[:3]
+tiles = {n[9] for n in lists if len(n) == 10}
+assert len(tiles) >= 5, "the ridden tile did not move on: %s" % tiles
+frames = {}
+for l in open(sys.argv[2], errors="replace"):
+    m = re.match(r"frame (\d+) draw (\d+) .* viewport (\S+) .* program (\d+) set \S+ tex0 (.*)$", l)
+    if m:
+        frames.setdefault(int(m[1]), {})[int(m[2])] = [m[3], m[4], m[5].strip(), None]
+        continue
+    m = re.match(r"frame (\d+) state (\d+) program \d+ target (\S+ \S+) ", l)
+    if m and int(m[2]) in frames.get(int(m[1]), {}):
+        frames[int(m[1])][int(m[2])][3] = m[3]
+into = {f: [d for d in ds.values() if d[3] == "2d 1024x1024"] for f, ds in frames.items()}
+full = [f for f, ds in sorted(into.items()) if any(d[2] == "2d 32x32" for d in ds)]
+assert full, "the navigation picture was never composed"
+later = [f for f, ds in sorted(into.items()) if ds and f > full[-1]]
+assert len(later) >= 11, "the target drawn into in %d frames after the full picture" % len(later)
+shown = [f for f, ds in sorted(frames.items()) if f > full[0] and any(d[2] == "2d 1024x1024" for d in ds.values())]
+assert len(shown) >= 30, "the window drew the target in %d frames" % len(shown)
+print("world: 9 blocks, picture composed at frame %d, redrawn in %d frames, shown in %d; cells %s on foot, %d more flying; "
+      "%d ridden tiles" % (full[0], len(later), len(shown), foot, len(air), len(tiles)))
+PY
+end_case
+
 echo "$((cases - failed_cases)) passed, $failed_cases failed"
 [ $failures -eq 0 ]

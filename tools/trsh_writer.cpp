@@ -98,8 +98,9 @@ Bytes WriteTrsh(const std::vector<TrshTriangle>& tris, const TrshOptions& o) {
   return out;
 }
 
-Bytes WriteFlatGroundTrsh(float half, float y) {
+Bytes WriteFlatGroundTrsh(float half, float y, uint32_t groupA, uint32_t groupB) {
   std::vector<TrshTriangle> t(2);
+  for (TrshTriangle& tri : t) tri.groupA = groupA, tri.groupB = groupB;
   const float a[3] = {-half, y, -half}, b[3] = {half, y, -half}, c[3] = {half, y, half}, d[3] = {-half, y, half};
   for (int i = 0; i < 3; ++i) {
     t[0].a[i] = a[i], t[0].b[i] = c[i], t[0].c[i] = b[i];

@@ -32,7 +32,7 @@ struct TrshOptions {
 Bytes WriteTrsh(const std::vector<TrshTriangle>& triangles, const TrshOptions& options = {});
 
 // A flat square ground at height y from -half to half on x and z: two
-// triangles facing up.
-Bytes WriteFlatGroundTrsh(float half, float y = 0.0f);
+// triangles facing up, both with the given group words.
+Bytes WriteFlatGroundTrsh(float half, float y = 0.0f, uint32_t groupA = 0, uint32_t groupB = 0);
 
 }  // namespace tools

@@ -818,12 +818,14 @@ uint64_t MapFindCameraAt(uint64_t map, const Vec3& point) {
   return name ? FindCamera(nullptr, name) : 0;
 }
 
+// The ground queries exclude no group: a ground's group words (its area
+// and kind) say what stands there, not whether it is ground.
 uint64_t FindMapAtPosition(float x, float y, float z) {
   if (!gReady || GetSystemFlag(kFlagBattle) || GetSystemFlag(kFlagNoAutoResume)) return 0;
   const Vec3 at{x, y, z};
   CollisionHit hit{};
   float height = 0.0f;
-  if (gSharedReady && QueryGroundHit(&height, &gSharedGround, &at, &hit, 0xFFFFFFFF, 0xFFFFFFFF)) {
+  if (gSharedReady && QueryGroundHit(&height, &gSharedGround, &at, &hit, 0, 0)) {
     const uint64_t owner = FindMapByGround(hit.ownerValue);
     if (owner && MapHasGround(owner, false)) return owner;
   }
@@ -831,7 +833,7 @@ uint64_t FindMapAtPosition(float x, float y, float z) {
   for (MapIteratorBegin(&it, 1); !MapIteratorAtEnd(&it); MapIteratorNext(&it)) {
     MapRecord* m = it.at;
     if (!m->shown || m->groundShared || !m->groundEnabled || !m->collision[kGround]) continue;
-    if (QueryGroundHit(&height, &m->collision[kGround]->world, &at, &hit, 0xFFFFFFFF, 0xFFFFFFFF)) return m->handle;
+    if (QueryGroundHit(&height, &m->collision[kGround]->world, &at, &hit, 0, 0)) return m->handle;
   }
   return 0;
 }
@@ -845,7 +847,7 @@ bool QueryMapGroundHit(uint64_t map, float x, float y, float z, float, float* he
     const uint64_t found = FindMapAtPosition(x, y, z);
     world = found ? MapGetGroundWorld(found) : nullptr;
   }
-  if (world == nullptr || !QueryGroundHit(&h, world, &at, &hit, 0xFFFFFFFF, 0xFFFFFFFF)) return false;
+  if (world == nullptr || !QueryGroundHit(&h, world, &at, &hit, 0, 0)) return false;
   if (height) *height = h;
   return true;
 }

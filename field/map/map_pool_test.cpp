@@ -347,4 +347,21 @@ TEST_F(PoolFixture, GroundQueries) {
   EXPECT_EQ(FindMapAtPosition(0, 100, 0), 0u);
 }
 
+TEST_F(PoolFixture, GroundWithGroupWordsIsFound) {
+  // A world-map ground: area 30, a ground word with bit 24 (water). Both
+  // the shown map's own ground and the shared ground find it.
+  Entries e;
+  e[1] = {"GROUND.TRSH", "", tools::WriteFlatGroundTrsh(500.0f, 25.0f, 30, 0x1000001)};
+  uint64_t h = Make(tools::WriteMapPack("", e), true);
+  for (const bool shared : {false, true}) {
+    SCOPED_TRACE(shared);
+    if (shared) ASSERT_TRUE(MapShareGround(h, true));
+    EXPECT_EQ(FindMapAtPosition(0, 100, 0), h);
+    float y = 0.0f;
+    ASSERT_TRUE(QueryMapGroundHit(0, 10, 100, 10, 50, &y));
+    EXPECT_NEAR(y, 25.0f, 1e-3f);
+  }
+  ReleaseMap(&h, true);
+}
+
 }  // namespace

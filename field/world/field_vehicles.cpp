@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "base/bytes.h"
+#include "engine/file/load_file.h"
 #include "engine/frame.h"
 #include "engine/sysflag.h"
 #include "field/event/action_icons.h"
@@ -636,6 +637,8 @@ void RideOnStep(FieldVehicle* v, TaskHandle self) {
     o->position.y = Settings(v->number).restHeight;
   }
   if (v->scope) ScopeSetActInfo(v->scope, kIconGetOff, 96, 1);
+  DebugPrintf("world map: riding vehicle %d at (%.0f, %.0f, %.0f)\n", int(v->number), double(v->position.x),
+              double(o ? o->position.y : v->position.y), double(v->position.z));
   TaskKill(&self);
   if (gCar.rideTask == self) gCar.rideTask = 0;
 }

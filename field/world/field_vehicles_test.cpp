@@ -1,7 +1,8 @@
 // The vehicles: the ship placed and removed by the view's distance, the
 // call refused above speed 100, the ride tasks after 2 and 14 runs, no
 // lock while the vehicle still turns, the travel sound's volume, a ride-off
-// without a get-off point giving control back, and "FieldCar".
+// without a get-off point giving control back, getting off vehicle 0 over
+// water onto the ship in one frame, and "FieldCar".
 #include "field/world/field_vehicles.h"
 
 #include <gtest/gtest.h>
@@ -9,13 +10,17 @@
 #include <vector>
 
 #include "engine/sysflag.h"
+#include "field/map/map_pool.h"
 #include "field/map/scope.h"
 #include "field/world/world_flags.h"
 #include "field/world/world_test_util.h"
 #include "game/save/save_image.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/render/named_camera.h"
+#include "gfx/model/collision/shape_world.h"
 #include "input/bindings/action_table.h"
+#include "tools/map_pack_writer.h"
+#include "tools/trsh_writer.h"
 
 namespace {
 
@@ -127,6 +132,110 @@ TEST_F(Vehicles, TheRideTasksRunAfterTwoAndFourteenRunsAndNoLockWhileTurning) {
   EXPECT_FALSE(IsRideChangeRunning());
   EXPECT_EQ(GetControlLockCount(), 0);
   EXPECT_EQ(GetRiddenVehicle(), 0);
+}
+
+// A shown map whose whole ground is one flat square with the given second
+// group word (bit 24: water), shared into the ground world.
+class VehiclesOverGround : public Vehicles {
+ protected:
+  void SetUp() override {
+    Vehicles::SetUp();
+    InstallCollisionHooks();
+    MapPoolReset();
+    MapInstancesInit();
+  }
+  void TearDown() override {
+    MapPoolReset();
+    Vehicles::TearDown();
+  }
+  void Ground(uint32_t word) {
+    std::map<uint32_t, tools::MapPackEntry> e;
+    e[1] = {"GROUND.TRSH", "", tools::WriteFlatGroundTrsh(2000.0f, 0.0f, 0, word)};
+    const tools::Bytes pack = tools::WriteMapPack("wfld", e);
+    ASSERT_TRUE(CreateMap(&map_, pack.data(), pack.size(), true));
+    ASSERT_TRUE(MapShareGround(map_, true));
+  }
+  // Boards vehicle 0 where the party stands, flies it to `at` and asks to
+  // leave; the frames then run until the change ends.
+  int FlyAndLeave(const Vec3& at) {
+    Chara(Vec3{0, 0, 0}, 0, true);
+    SetPlayerCharaHandle(FocusCharaHandle);
+    RequestRide(0, true, false);
+    for (int i = 0; i < 10 && IsRideChangeRunning(); ++i) TaskRunQueue(1);
+    uint64_t v0 = 0;
+    EXPECT_TRUE(GetVehicleChara(0, &v0));
+    EXPECT_EQ(FocusCharaHandle, v0);
+    GetCharaObject(&v0)->position = at;
+    GetVehicle(0)->position = at;
+    RequestRide(0, false, false);
+    int frames = 0;
+    while (IsRideChangeRunning() && frames < 40) {
+      TaskRunQueue(1);
+      ++frames;
+    }
+    return frames;
+  }
+  uint64_t map_ = 0;
+};
+
+TEST_F(VehiclesOverGround, GettingOffVehicle0OverWaterBoardsTheShipInTheSameFrame) {
+  Ground(0x1000000);
+  SetVehicleState(1, 1);
+  const Vec3 over{300, 400, -200};
+  int32_t flag = -1;
+  GetVehicle(0)->position = over;
+  ASSERT_NE(FindGetOffPoint(0, &flag), nullptr);
+  EXPECT_EQ(flag, 0);
+  FlyAndLeave(over);
+  // The frame that ended the change left the party on the ship: riding,
+  // the ship controlled and placed below the flight, vehicle 0 gone, no
+  // lock and no ride task left.
+  EXPECT_FALSE(IsRideChangeRunning());
+  EXPECT_TRUE(GetSystemFlag(kFlagRiding));
+  EXPECT_EQ(GetRiddenVehicle(), 1);
+  uint64_t ship = 0, v0 = 0;
+  ASSERT_TRUE(GetVehicleChara(1, &ship));
+  ASSERT_NE(ship, 0u);
+  EXPECT_EQ(FocusCharaHandle, ship);
+  const CharaObject* o = GetCharaObject(&ship);
+  ASSERT_NE(o, nullptr);
+  EXPECT_EQ(o->position.x, over.x);
+  EXPECT_EQ(o->position.z, over.z);
+  EXPECT_EQ(GetVehiclePosition(1).x, over.x);
+  GetVehicleChara(0, &v0);
+  EXPECT_FALSE(v0 != 0 && IsCharaValid(&v0));
+  EXPECT_EQ(GetControlLockCount(), 0);
+  EXPECT_FALSE(GetSystemFlag(kFlagControlLock));
+  EXPECT_EQ(GetRideTask(), 0u);
+}
+
+TEST_F(VehiclesOverGround, WithoutTheShipWaterRefusesAndGroundSetsThePartyDown) {
+  struct Case {
+    uint32_t word;
+    bool shipAvailable;
+    bool onFoot;
+  };
+  for (const Case c : {Case{0x1000000, false, false}, Case{0, false, true}, Case{0, true, true}}) {
+    SCOPED_TRACE(c.word);
+    SCOPED_TRACE(c.shipAvailable);
+    Ground(c.word);
+    SetVehicleState(1, c.shipAvailable ? 1 : 0);
+    const Vec3 over{-150, 300, 250};
+    FlyAndLeave(over);
+    EXPECT_FALSE(IsRideChangeRunning());
+    EXPECT_EQ(GetControlLockCount(), 0);
+    EXPECT_EQ(GetSystemFlag(kFlagRiding) == 0, c.onFoot);
+    EXPECT_EQ(GetRiddenVehicle(), c.onFoot ? -1 : 0);
+    const uint64_t player = GetPlayerCharaHandle();
+    if (c.onFoot) {
+      EXPECT_EQ(FocusCharaHandle, player);
+      EXPECT_EQ(GetCharaObject(&player)->position.x, over.x);
+      EXPECT_NEAR(GetCharaObject(&player)->position.y, 0.0f, 1e-3f);
+    }
+    FieldVehiclesEnd();
+    MapPoolReset();
+    MapInstancesInit();
+  }
 }
 
 TEST_F(Vehicles, BoardingTheRiddenVehicleDoesNothing) {

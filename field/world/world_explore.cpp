@@ -6,6 +6,7 @@
 
 #include "base/bytes.h"
 #include "engine/crt.h"
+#include "engine/file/load_file.h"
 #include "engine/sysflag.h"
 #include "field/map/field_data_view.h"
 #include "field/map/script_context.h"
@@ -66,6 +67,7 @@ void Reveal(int32_t cell) {
   cell = WrapCell(cell);
   if (Cells()[cell] != 0) return;
   Cells()[cell] = 1;
+  DebugPrintf("world map: cell %d seen\n", int(cell));
   QueueRevealCell(cell);
   if (CountSeenCells() == kWorldCells) {
     SetAchievementFlag(kCompleteAchievement, 1);

@@ -13,6 +13,7 @@
 #include "tools/cscript_calls.h"
 #include "tools/cscript_writer.h"
 #include "tools/demodata/demo_path_map.h"
+#include "tools/demodata/demo_world.h"
 #include "tools/demo_map_program.h"
 #include "tools/demo_model.h"
 #include "tools/demo_path_program.h"
@@ -237,7 +238,8 @@ std::vector<MapListEntry> Rows() {
   return {{"startup", "", "startup", "", -1},
           {"dmap00", "dmap", "dmap00", "", 0},
           {"titletitle", "title", "titletitle", "", -1},
-          DemoPathMapRow()};
+          DemoPathMapRow(),
+          DemoWorldRow()};
 }
 
 // The title map's program: the title's black cover lifted at once, the
@@ -298,17 +300,28 @@ std::vector<std::pair<std::string, Bytes>> DemoMapEntries(bool damageMapList, bo
   // leaves default, cloud and rain as they are.
   s.weatherRows = {{{1, 1, 0, 0, 1, 0, 0, 0}}};
   s.progress = {FieldSettingsProgress{}};
+  // The demo world's: the cameras of the two vehicles, and the vehicles
+  // (ride radius, collision radius, top speed, rest height; drive, damping,
+  // shake).
+  s.cameras.push_back({{30, 50, 80, 100, 0.25f, 20, 0.25f}});
+  s.cameras.push_back({{30, 50, 80, 100, 0.25f, 20, 0.25f}});
+  s.vehicles = {{{300, 200, 2000, 150}}, {{400, 300, 1500, 0}}};
+  s.vehicleSteering = {{{1000, 0.25f, 1, 2}}, {{800, 0.2f, 1, 2}}};
   Bytes map = DemoMapPack();
   if (damageMapPack) base::StoreU32BE(&map[4], 0x00FFFFFF);  // an entry table far past the pack
-  return {{"maplist.dat", list},
-          {"fieldsettings.dat", WriteFieldSettings(s)},
-          {"dmap00.dat", WriteKwzcZlib(map)},
-          {"skynormal.dat", WriteKwzcZlib(SkyPack("skynormal", "MDL_SKY_DOME", "sky", DemoSkyPack(12000, 1000)))},
-          {"fieldnormalfld_a_HRC.dat",
-           WriteKwzcZlib(SkyPack("fieldnormalfld_a_HRC", "MDL_WORLD", "", DemoGroundPack(12000)))},
-          {"titletitle.dat", WriteKwzcZlib(WriteMapPack("titletitle", {{50, {"TITLE.DAT", "", Bytes(512, 1)}}}))},
-          {"dmap01.dat", WriteKwzcZlib(DemoPathMapPack())},
-          {"mpv.dat", DemoPartVisibility()}};
+  std::vector<std::pair<std::string, Bytes>> world = DemoWorldMapEntries();
+  std::vector<std::pair<std::string, Bytes>> out = {
+      {"maplist.dat", list},
+      {"fieldsettings.dat", WriteFieldSettings(s)},
+      {"dmap00.dat", WriteKwzcZlib(map)},
+      {"skynormal.dat", WriteKwzcZlib(SkyPack("skynormal", "MDL_SKY_DOME", "sky", DemoSkyPack(12000, 1000)))},
+      {"fieldnormalfld_a_HRC.dat",
+       WriteKwzcZlib(SkyPack("fieldnormalfld_a_HRC", "MDL_WORLD", "", DemoGroundPack(12000)))},
+      {"titletitle.dat", WriteKwzcZlib(WriteMapPack("titletitle", {{50, {"TITLE.DAT", "", Bytes(512, 1)}}}))},
+      {"dmap01.dat", WriteKwzcZlib(DemoPathMapPack())},
+      {"mpv.dat", DemoPartVisibility()}};
+  out.insert(out.end(), world.begin(), world.end());
+  return out;
 }
 
 Bytes DemoEventMapDefs() {
@@ -338,7 +351,8 @@ Bytes DemoEventMapDefs() {
 namespace {
 // The common parts: the common model, the barrier and bottle effects
 // ("E_A011"-"E_A013", each a small effect pack), the save point's
-// ("E_A010_SAVE", a small effect pack) and the treasure box's gadget
+// ("E_A010_SAVE", a small effect pack), the world map's compass
+// ("E_A015_COMPASS", the same) and the treasure box's gadget
 // ("DEMO_BOX", kind 0 of the box management table: an effect pack of one
 // model, the demo model at 60, without a motion, so that its opening is
 // over at once).
@@ -351,6 +365,9 @@ Bytes CommonPartsPack() {
   // The save point's effect (kind 0 of the save points).
   d.members.push_back(
       {"name=E_A010_SAVE", WritePackedStored(WriteEffectPack("E_A010_SAVE", {{"TEX", "tex", {1, 2, 3, 4}}}))});
+  // The world map's compass (the navigation window's).
+  d.members.push_back(
+      {"name=E_A015_COMPASS", WritePackedStored(WriteEffectPack("E_A015_COMPASS", {{"TEX", "tex", {1, 2, 3, 4}}}))});
   std::array<Bytes, 10> box = DemoModelEntries(60.0f);
   d.members.push_back({"name=DEMO_BOX", WritePackedStored(WriteModelEffectPack("DEMO_BOX", "DEMO_BOX/MDL_GADGET",
                                                                                {box.begin(), box.end()}))});
@@ -465,8 +482,10 @@ bool WriteDemoScenario(const std::string& folder) {
   // A new game starts with a purse of 500: the town's shop sells its sword
   // for 200. Entry 3, the path map's (tools/demo_path_program.h).
   const Bytes pathMap = DemoPathProgram();
-  const Bytes file = WriteScenarioFile({StartupProgram("dmap00", 500), demoMap, title, pathMap});
-  if (demoMap.empty() || title.empty() || pathMap.empty() ||
+  // Entry 4, the demo world's (tools/demodata/demo_world.h).
+  const Bytes world = DemoWorldProgram();
+  const Bytes file = WriteScenarioFile({StartupProgram("dmap00", 500), demoMap, title, pathMap, world});
+  if (demoMap.empty() || title.empty() || pathMap.empty() || world.empty() ||
       !WriteFileBytes(folder + "/language/scenario_ENG.dat", file)) {
     std::fprintf(stderr, "demodata: cannot write language/scenario_ENG.dat\n");
     return false;

@@ -63,6 +63,7 @@
 #include "tools/demodata/demo_system_textures.h"
 #include "tools/demodata/demo_talk.h"
 #include "tools/demodata/demo_text.h"
+#include "tools/demodata/demo_world.h"
 #include "tools/demo_model.h"
 #include "tools/demo_motion.h"
 #include "tools/demo_path_program.h"
@@ -899,6 +900,7 @@ int main(int argc, char** argv) {
   if (!tools::demodata::WriteDemoTalk(folder)) return 1;
   if (!tools::demodata::WriteDemoBattle(folder)) return 1;
   if (!tools::demodata::WriteDemoMenuFiles(folder)) return 1;
+  if (!tools::demodata::WriteDemoWorldTextures(folder)) return 1;
   using ScriptWriter = base::Result<tools::Bytes> (*)();
   for (auto [name, write] : {std::pair<const char*, ScriptWriter>{"POKER", tools::WritePokerScript},
                              std::pair<const char*, ScriptWriter>{"POKERMATCH", tools::WritePokerMatchScript},

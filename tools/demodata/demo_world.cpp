@@ -1,0 +1,102 @@
+// The demo world's maps, program and texture sets.
+#include "tools/demodata/demo_world.h"
+
+#include <cstdio>
+
+#include "tools/cscript_calls.h"
+#include "tools/cscript_writer.h"
+#include "tools/dds_writer.h"
+#include "tools/map_pack_writer.h"
+#include "tools/packed_writer.h"
+#include "tools/texture_block_writer.h"
+#include "tools/trsh_writer.h"
+
+namespace tools::demodata {
+
+namespace {
+
+constexpr int kBlocksX = 8, kBlocksZ = 6;
+constexpr float kBlock = 1000.0f;
+
+// A block's ground: one flat square over the block, both triangles of the
+// world's area and ground word.
+Bytes BlockGround(int x, int z) {
+  const float x0 = float(x) * kBlock - kBlock * kBlocksX * 0.5f, z0 = float(z) * kBlock - kBlock * kBlocksZ * 0.5f;
+  const float x1 = x0 + kBlock, z1 = z0 + kBlock;
+  std::vector<TrshTriangle> t(2);
+  const float a[3] = {x0, 0, z0}, b[3] = {x1, 0, z0}, c[3] = {x1, 0, z1}, d[3] = {x0, 0, z1};
+  for (int i = 0; i < 3; ++i) {
+    t[0].a[i] = a[i], t[0].b[i] = c[i], t[0].c[i] = b[i];
+    t[1].a[i] = a[i], t[1].b[i] = d[i], t[1].c[i] = c[i];
+  }
+  for (TrshTriangle& tri : t) tri.groupA = uint32_t(kDemoWorldArea), tri.groupB = kDemoWorldGround;
+  return WriteTrsh(t);
+}
+
+Bytes Solid(uint8_t b, uint8_t g, uint8_t r, uint8_t a, uint32_t size) {
+  Bytes pixels;
+  for (uint32_t i = 0; i < size * size; ++i) pixels.insert(pixels.end(), {b, g, r, a});
+  return WriteDds(DdsBgra32(size, size, 1), pixels);
+}
+
+bool Write(const std::string& path, const Bytes& bytes) {
+  if (WriteFileBytes(path, bytes)) return true;
+  std::fprintf(stderr, "demodata: cannot write %s\n", path.c_str());
+  return false;
+}
+
+// One dictionary of `count` textures named `prefix` + two digits, 16 x 16:
+// entry 0 (the world picture) green, opaque and 32 x 32 (its draws stand
+// apart in the draw log), the others lighter; entry 19 (the cell brush)
+// white.
+bool WriteSet(const std::string& folder, const char* file, const char* prefix, int count) {
+  TextureBlockDesc block;
+  char name[32];
+  for (int k = 0; k < count; ++k) {
+    std::snprintf(name, sizeof name, "%s%02d", prefix, k);
+    const uint8_t shade = uint8_t(40 + 8 * k);
+    const uint32_t size = k == 0 ? 32 : 16;
+    block.textures2D.push_back({name, size, size, 1,
+                                k == 19  ? Solid(255, 255, 255, 255, size)
+                                : k == 0 ? Solid(40, 140, 60, 255, size)
+                                         : Solid(shade, uint8_t(shade + 40), shade, 200, size)});
+  }
+  const TextureBlockFiles files = WriteTextureBlock(block);
+  const std::string base = folder + "/UI/" + file;
+  return Write(base + ".txm", files.header) && Write(base + ".txv", files.data);
+}
+
+}  // namespace
+
+MapListEntry DemoWorldRow() { return {kDemoWorldMap, "", kDemoWorldMap, "", int16_t(-1)}; }
+
+Bytes DemoWorldProgram() {
+  std::string code = ".entry go\ngo:\n" + IntSlot(0) + NativeCall(1, "fadein");
+  code += IntSlot(17) + IntSlot(1) + NativeCall(2, "set_env");
+  code += "idle:\n" + WaitTicks(60) + "jmp idle\n";
+  auto image = AssembleCScript(code);
+  return image.ok() ? WriteKwzcZlib(image->bytes) : Bytes{};
+}
+
+std::vector<std::pair<std::string, Bytes>> DemoWorldMapEntries() {
+  std::vector<std::pair<std::string, Bytes>> out;
+  out.push_back({std::string(kDemoWorldMap) + ".dat",
+                 WriteKwzcZlib(WriteMapPack(kDemoWorldMap, {{50, {"FIELD.DAT", "", Bytes(64, 1)}}}))});
+  char name[64];
+  for (int x = 0; x < kBlocksX; ++x)
+    for (int z = 0; z < kBlocksZ; ++z) {
+      // Block (4, 3) takes the drift-ice variant the demo's progress row
+      // (value 0) gives it.
+      std::snprintf(name, sizeof name, "field%sfld_a_%d_%d", x == 4 && z == 3 ? "F_ryuuhyou00" : "normal", x, z);
+      out.push_back({std::string(name) + ".dat",
+                     WriteKwzcZlib(WriteMapPack(name, {{1, {"GROUND.TRSH", "", BlockGround(x, z)}}}))});
+    }
+  return out;
+}
+
+bool WriteDemoWorldTextures(const std::string& folder) {
+  return WriteSet(folder, "WorldNavi", "U_WORLDNAVI", 22) && WriteSet(folder, "WorldMap", "U_WORLDMAP", 21) &&
+         WriteSet(folder, "EventSuitou", "U_EVENTSUITOU", 3);
+}
+
+}  // namespace tools::demodata
