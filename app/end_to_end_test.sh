@@ -167,6 +167,10 @@
 #      (its own weather and music, a party of three), into the path's
 #      symbol, the battle won, its result and growth, and back on the path
 #      with the symbol gone and the path's music again (see there).
+#  48. the door: a new game's leader walked by DOORWALK's move_pos into a
+#      healing save point, its first visit explained, then to the demo
+#      map's door, whose sequence plays before the path map loads (see
+#      there);
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it. The demo run presents every frame
 # the draw thread draws, through the swap chain.
@@ -3492,6 +3496,50 @@ for f, draws in sorted(frames.items()):
 assert len(copied) >= 3, "the model object and its screen copy in %d logged frames" % len(copied)
 print("screencopy: the model object and its screen copy in %d frames" % len(copied))
 PY
+end_case
+
+# 48. The door: "--run-script DOORWALK" on a new game places a healing save
+# point numbered 0 at (-600, -450) and walks the leader there by move_pos
+# (down, then west): it heals the party, plays its sound and, the first save
+# point ever touched, marks number 0 visited and holds the leader (flag 11)
+# while its explanation shows; the confirm aid closes the window and the lock
+# goes. The leader then walks to (-600, -540), near the demo map's door 1 at
+# (-700, -650) facing 225 degrees, and the script asks for the path map: the
+# door's sequence walks the leader 60 back from the door, turns it, opens the
+# door (its sound, a frame for a leader without a "DOOR_OPEN" motion) and ends
+# before the map loads; the path map is entered with the lock clear.
+write_settings doorwalk
+wait_for="^zandu: run script DOORWALK: ended$"
+run doorwalk "$tmp/demo" 1 --accept-agreement --new-game --run-script DOORWALK --confirm-every 45
+wait_for=
+python3 - "$tmp/doorwalk.err" <<'PY' || fail "doorwalk: $(grep -E "run script DOORWALK|save point|door:|entered map" "$tmp/doorwalk.err" | tr '\n' ';')"
+import sys
+lines = [l[len("zandu: "):].rstrip("\n") for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: ")]
+aid = "run script DOORWALK: "
+me = "2147483647"
+want = ["entered map dmap00 at (0, 0, 0)", aid + "set_savepoint(41, 1, -600, 0, -450, 0) -> 1",
+        aid + "set_savepoint_index(41, 0) -> 0", aid + "move_pos(%s, -150, 0, -450, 300) -> 0" % me,
+        aid + "move_pos(%s, -600, 0, -450, 300) -> 0" % me, "save point: visited 0 (1 of 89)",
+        "save point: party healed", "save point: sound SEL_KZ5_SYS_SAVE_POINT01",
+        aid + "get_param(%s, 8) -> 0" % me, aid + "is_gamestate(11) -> 1",
+        "save point: the explanation shows (texts 10225, 10067)", "save point: the explanation closed",
+        aid + "is_gamestate(11) -> 0", aid + "move_pos(%s, -600, 0, -540, 300) -> 0" % me,
+        aid + "get_param(%s, 8) -> 0" % me, "door: door 1, 148.7 away, the player walks to (-658, 0, -608)",
+        aid + "change_map(*", "door: door 1 opens, sound SEL_KZ5_MAP_BASE_DOOR02, 1 frames", "door: door 1 done",
+        aid + "is_gamestate(10) -> 1", "entered map dmap01 at (0, 0, -600)", aid + "is_gamestate(10) -> 0",
+        aid + "is_gamestate(11) -> 0", aid + "ended"]
+at = 0
+for w in want:
+    head, _, tail = w.partition("*")
+    while at < len(lines) and not (lines[at].startswith(head) and lines[at].endswith(tail)):
+        at += 1
+    assert at < len(lines), "missing, or out of order: " + w
+assert sum(l.startswith("save point: visited") for l in lines) == 1, "visited more than once"
+assert sum(l.startswith("door: door 1, ") for l in lines) == 1, "more than one door sequence"
+entered = [l for l in lines if l.startswith("entered map ")]
+assert entered[entered.index(want[0]):] == [want[0], want[20]], "the maps entered: %s" % entered
+PY
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "doorwalk: the game did not run on"
 end_case
 
 echo "$((cases - failed_cases)) passed, $failed_cases failed"

@@ -914,7 +914,8 @@ int main(int argc, char** argv) {
                              std::pair<const char*, ScriptWriter>{"BOOKMENU", tools::WriteBookMenuScript},
                              std::pair<const char*, ScriptWriter>{"THEATER", tools::WriteSoundTheaterScript},
                              std::pair<const char*, ScriptWriter>{"NPCTALK", tools::WriteNpcTalkScript},
-                             std::pair<const char*, ScriptWriter>{"ITEMINFO", tools::WriteItemInfoScript}}) {
+                             std::pair<const char*, ScriptWriter>{"ITEMINFO", tools::WriteItemInfoScript},
+                             std::pair<const char*, ScriptWriter>{"DOORWALK", tools::WriteDoorWalkScript}}) {
     base::Result<tools::Bytes> pokerScript = write();
     const std::string path = folder + "/script/" + name + ".so";
     if (!pokerScript.ok() || !MakeFolder(folder + "/script") || !tools::WriteFileBytes(path, *pokerScript)) {
