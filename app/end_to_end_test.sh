@@ -159,7 +159,7 @@
 #      loaded, the same state line logged, the leader walking from the saved
 #      place (see there).
 #  44. the town's people from a new game on the pad: the town's music, the
-#      shopkeeper's shop with a sword bought, the card player's question
+#      shopkeeper's shop label and shop with a sword bought, the card player's question
 #      answered Yes, a hand of poker and the field back, then answered No
 #      (see there).
 #  45. the way to the path map and its battle: from a new game on the pad,
@@ -1781,10 +1781,10 @@ if [ "$npc_live $npc_areas" != "4 16" ] || [ "$npc_runs" -lt 1 ] || [ $((npc_ste
   fail "newgame: NPC line '${npc_line}' (expected four NPCs, 16 AI areas, task runs within 3 of the steps)"
 fi
 # The wolf is an encounter symbol, the three persons talk targets; the
-# scopes are their talk scopes, the sign, the save point, the two treasure
-# boxes, the search point and the exit to the path map.
-grep -q "^zandu: encounter symbols 1, talk targets 3, scopes 9$" "$tmp/newgame.err" ||
-  fail "newgame: '$(grep "^zandu: encounter symbols" "$tmp/newgame.err")' (expected the wolf, the three persons, the sign, the save point, the boxes, the point and the exit)"
+# scopes are their talk scopes, the shop's, the sign, the save point, the
+# two treasure boxes, the search point and the exit to the path map.
+grep -q "^zandu: encounter symbols 1, talk targets 3, scopes 10$" "$tmp/newgame.err" ||
+  fail "newgame: '$(grep "^zandu: encounter symbols" "$tmp/newgame.err")' (expected the wolf, the three persons, the shop, the sign, the save point, the boxes, the point and the exit)"
 # A first start from the boot to the first map: the title entered on its
 # map, its script asking for consent, the confirm aid's presses accepting
 # the agreement and the privacy policy, the title idle on "titletitle" with
@@ -1834,8 +1834,8 @@ wait_for= linger=
 [ "$(grep -c "^zandu: npc/npc.dat entry 0: row table" "$tmp/npcdat.err")" = 1 ] ||
   fail "npcdat: the damaged NPC list was not named once: $(grep "npc" "$tmp/npcdat.err")"
 grep -q "^zandu: npc: .* placed" "$tmp/npcdat.err" && fail "npcdat: $(grep -m1 "^zandu: npc: .* placed" "$tmp/npcdat.err")"
-grep -q "^zandu: encounter symbols 0, talk targets 0, scopes 3$" "$tmp/npcdat.err" ||
-  fail "npcdat: '$(grep "^zandu: encounter symbols" "$tmp/npcdat.err")' (expected the demo map's sign, save point and exit alone)"
+grep -q "^zandu: encounter symbols 0, talk targets 0, scopes 4$" "$tmp/npcdat.err" ||
+  fail "npcdat: '$(grep "^zandu: encounter symbols" "$tmp/npcdat.err")' (expected the demo map's shop, sign, save point and exit alone)"
 end_case
 
 mkdir -p "$tmp/maplist"
@@ -2784,8 +2784,8 @@ assert whole == ["138", "150", "78"], whole
 PY
 }
 check_person_lines npctalk "the person's lines in its talk window"
-grep -q "^zandu: encounter symbols 1, talk targets 3, scopes 9$" "$tmp/npctalk.err" ||
-  fail "npctalk: '$(grep "^zandu: encounter symbols" "$tmp/npctalk.err")' (expected the wolf, the three persons, the sign, the save point, the boxes, the point and the exit)"
+grep -q "^zandu: encounter symbols 1, talk targets 3, scopes 10$" "$tmp/npctalk.err" ||
+  fail "npctalk: '$(grep "^zandu: encounter symbols" "$tmp/npctalk.err")' (expected the wolf, the three persons, the shop, the sign, the save point, the boxes, the point and the exit)"
 # The same talks on real presses: an input script steps the leader from
 # the map's origin towards the person (100 to its right) with short pushes
 # of the stick every 30 frames, each followed by A (the leader is ready at a
@@ -3312,7 +3312,10 @@ PY
 # again: the same question, down and A answer No (row 1), and its other
 # line is closed with A. The log shows the music, the deal, each answer
 # and the hand from its start to its end (the coins 100 - 1 + the judged
-# category's payout).
+# category's payout). Walking into the shop's scope (radius 90 about the
+# shopkeeper) shows the shop's label: its name "Village Store" (text 30900)
+# drawn once on its plate about (640, 160), then hidden by the greeting's
+# window for the rest of the run.
 write_settings townpeople
 printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file townpeople)"
 cat >"$tmp/townpeople.input" <<'IN'
@@ -3382,6 +3385,11 @@ for w in want:
 assert "sound: music MUS_DEMO_A plays on index 0" in lines, "the town's music did not play"
 assert [l for l in game if l.startswith("select window 22")] == want[5:6] + want[9:], "not the two answers"
 assert sum(l.startswith("poker: started") for l in game) == 1, "not one hand of poker"
+label = [l for l in game if l.startswith("shop label: ")]
+assert label == ["shop label: text 30900 shown at (640, 160)",
+                 'shop label: "Village Store" drawn on a plate from x 385 to 895',
+                 "shop label: hidden by a window"], label
+assert game.index(label[-1]) < game.index(want[2]), "the label outlived the shopkeeper's window"
 PY
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "townpeople: the game did not run on"
 # 45. The path map: a new game chosen with A on the title's menu; once the

@@ -41,7 +41,13 @@ std::string TownStart() {
   std::string code = TextSlot("townmusic") + FloatSlot(100.0f) + IntSlot(0) + IntSlot(0) + NativeCall(4, "music");
   code += IntSlot(1) + IntSlot(0) + IntSlot(0) + NativeCall(3, "create_npc");
   code += IntSlot(2) + IntSlot(0) + IntSlot(0) + NativeCall(3, "create_npc");
-  return code + IntSlot(0) + TextSlot("townshop") + NativeCall(2, "set_shopdata");
+  code += IntSlot(0) + TextSlot("townshop") + NativeCall(2, "set_shopdata");
+  // The shop's own scope about the shopkeeper: standing in it shows the
+  // shop's name on its label.
+  code += IntSlot(kDemoShopScopeKind) + TextSlot("shopat") + IntSlot(kDemoShopScopeRadius) +
+          NativeCall(3, "set_scope_circle");
+  return code + IntSlot(kDemoShopScopeKind) + IntSlot(kDemoShopNameText) + IntSlot(kDemoShopLabelX) +
+         IntSlot(kDemoShopLabelY) + IntSlot(0) + NativeCall(5, "set_scope_nameinfo");
 }
 
 // In a talk, after the conversation has started: the shopkeeper and the
@@ -81,7 +87,8 @@ std::string TownTalks(const std::string& person) {
 std::string TownData() {
   std::string data = "townmusic: .string \"" + std::string(kDemoTownMusic) + "\"\n";
   // The town's shop: a bottle, the sword 611 and a material.
-  data += ShopRecordData("townshop", kDemoShopId, 30900, 0, 0, {610, 611, 612});
+  data += ShopRecordData("townshop", kDemoShopId, kDemoShopNameText, 0, 0, {610, 611, 612});
+  data += "shopat: .float " + std::to_string(kDemoShopkeeperX) + " 0 " + std::to_string(kDemoShopkeeperZ) + "\n";
   data += DataText("shopkeepername", "Shopkeeper") + DataText("shopkeeperline", kDemoShopkeeperLine);
   data += DataText("cardplayername", "Card player") + DataText("cardquestion", kDemoCardPlayerQuestion);
   data +=

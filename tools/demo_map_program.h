@@ -23,6 +23,8 @@
 // The town's people (tools/demodata: NPC entries 1 and 2) answer their talks
 // in the same conversation, and the map plays the town's music
 // (kDemoTownMusic) as it starts:
+// - the shop's scope (kDemoShopScopeKind) about the shopkeeper shows the
+//   shop's name label while the leader stands in it;
 // - the shopkeeper (kDemoShopkeeperId) greets the leader in a voiced line,
 //   then opens the town's shop (kDemoShopId: a bottle, the sword 611 and a
 //   material) and waits while it is open;
@@ -87,6 +89,13 @@ constexpr int32_t kDemoShopkeeperId = 1001, kDemoCardPlayerId = 1002;
 constexpr int32_t kDemoShopkeeperX = -300, kDemoShopkeeperZ = 150;
 constexpr int32_t kDemoCardPlayerX = 350, kDemoCardPlayerZ = -150;
 constexpr int32_t kDemoChoiceWindowId = 22;
+// The shop's scope (a circle of kind kDemoShopScopeKind about the
+// shopkeeper, clear of the walks along the x axis and to the search point)
+// and its label: the shop's name text at (kDemoShopLabelX, kDemoShopLabelY)
+// of the 1280 x 720 layout.
+constexpr int32_t kDemoShopScopeKind = 5, kDemoShopScopeRadius = 90;
+constexpr int32_t kDemoShopNameText = 30900;
+constexpr int32_t kDemoShopLabelX = 640, kDemoShopLabelY = 160;
 constexpr const char kDemoTownMusic[] = "MUS_DEMO_A";
 extern const char kDemoShopkeeperLine[], kDemoCardPlayerQuestion[], kDemoCardPlayerYes[], kDemoCardPlayerNo[];
 // The door (kDemoDoorId) the program sets in the south-west: the player
