@@ -8,6 +8,7 @@
 #include "engine/file/load_file.h"
 #include "engine/sysflag.h"
 #include "field/event/chara_moves.h"
+#include "field/event/screen_fade.h"
 #include "field/map/scenario.h"
 #include "gfx/model/chara_move.h"
 #include "gfx/model/chara_object.h"
@@ -87,7 +88,9 @@ bool Run(Door& d) {
         gDoors.soundFrames = 0;
         const char* label = DoorSoundLabel(d.soundIndex);
         if (label != nullptr) gSound.play(label, d.volume);
-        DebugPrintf("door: door %d opens, sound %s, %d frames\n", d.id, label != nullptr ? label : "none", d.counter);
+        // The map change's fade has stood still until now.
+        DebugPrintf("door: door %d opens, sound %s, %d frames, fade %.2f\n", d.id, label != nullptr ? label : "none",
+                    d.counter, GetFadeAlpha());
         return true;
       }
       case kWaiting:
