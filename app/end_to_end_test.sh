@@ -3514,9 +3514,9 @@ end_case
 # goes. The leader then walks to (-600, -540), near the demo map's door 1 at
 # (-700, -650) facing 225 degrees, and the script asks for the path map: the
 # door's sequence walks the leader 60 back from the door, turns it, opens the
-# door (its sound, a frame for a leader without a "DOOR_OPEN" motion; the map
-# change's fade still clear until then) and ends before the map loads; the
-# path map is entered with the lock clear.
+# door (a frame for a leader without a "DOOR_OPEN" motion, the map change's
+# fade still clear until then), waits while its 0.2 s sound plays and ends
+# before the map loads; the path map is entered with the lock clear.
 write_settings doorwalk
 wait_for="^zandu: run script DOORWALK: ended$"
 run doorwalk "$tmp/demo" 1 --accept-agreement --new-game --run-script DOORWALK --confirm-every 45
@@ -3534,7 +3534,8 @@ want = ["entered map dmap00 at (0, 0, 0)", aid + "set_savepoint(41, 1, -600, 0, 
         "save point: the explanation shows (texts 10225, 10067)", "save point: the explanation closed",
         aid + "is_gamestate(11) -> 0", aid + "move_pos(%s, -600, 0, -540, 300) -> 0" % me,
         aid + "get_param(%s, 8) -> 0" % me, "door: door 1, 148.7 away, the player walks to (-658, 0, -608)",
-        aid + "change_map(*", "door: door 1 opens, sound SEL_KZ5_MAP_BASE_DOOR02, 1 frames, fade 0.00", "door: door 1 done",
+        aid + "change_map(*", "door: door 1 opens, sound SEL_KZ5_MAP_BASE_DOOR02, 1 frames, fade 0.00",
+        "door: door 1 done, its sound waited for *",
         aid + "is_gamestate(10) -> 1", "entered map dmap01 at (0, 0, -600)", aid + "is_gamestate(10) -> 0",
         aid + "is_gamestate(11) -> 0", aid + "ended"]
 at = 0
@@ -3547,6 +3548,10 @@ assert sum(l.startswith("save point: visited") for l in lines) == 1, "visited mo
 assert sum(l.startswith("door: door 1, ") for l in lines) == 1, "more than one door sequence"
 entered = [l for l in lines if l.startswith("entered map ")]
 assert entered[entered.index(want[0]):] == [want[0], want[20]], "the maps entered: %s" % entered
+# The door's 0.2 s sound outlasts the frame of the opening: the wait runs on
+# while it plays, at most 240 frames.
+waited = [int(l.rsplit(" ", 2)[1]) for l in lines if l.startswith("door: door 1 done, ")]
+assert len(waited) == 1 and 1 <= waited[0] <= 241, "the wait for the door's sound: %s" % waited
 PY
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "doorwalk: the game did not run on"
 end_case

@@ -101,7 +101,7 @@ bool Run(Door& d) {
         break;
       case kFinishing:
         d.state = kIdle;
-        DebugPrintf("door: door %d done\n", d.id);
+        DebugPrintf("door: door %d done, its sound waited for %d frames\n", d.id, gDoors.soundFrames);
         if (CharaObject* o = GetCharaObject(&player)) {
           o->velocity = {0, 0, 0};
           o->acceleration = {0, kCharaGravity, 0};
