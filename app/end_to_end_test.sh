@@ -159,7 +159,7 @@
 #      loaded, the same state line logged, the leader walking from the saved
 #      place (see there).
 #  44. the town's people from a new game on the pad: the town's music, the
-#      shopkeeper's shop with a sword bought, the card player's question
+#      shopkeeper's shop label and shop with a sword bought, the card player's question
 #      answered Yes, a hand of poker and the field back, then answered No
 #      (see there).
 #  45. the way to the path map and its battle: from a new game on the pad,
@@ -170,6 +170,10 @@
 #  47. the play-through on the pad from a first start to a save at the save
 #      point, then Continue and the load giving back the saved state (see
 #      there).
+#  48. the door: a new game's leader walked by DOORWALK's move_pos into a
+#      healing save point, its first visit explained, then to the demo
+#      map's door, whose sequence plays before the path map loads (see
+#      there);
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it. The demo run presents every frame
 # the draw thread draws, through the swap chain.
@@ -339,7 +343,7 @@ grep -q "^zandu: renderer start-up: feature renderers, system pack, custom scree
 grep -q "^zandu: system pack slots 137, ramp values 36, feature programs missing 0$" "$tmp/demo.err" ||
   fail "demo: the system pack did not fill every slot, or a feature program was missing"
 # The menu start-up read the dictionary, the icon textures and font row 0.
-grep -q "^zandu: string dictionary language/string_dic_ENG.so: 542 entries$" "$tmp/demo.err" ||
+grep -q "^zandu: string dictionary language/string_dic_ENG.so: 544 entries$" "$tmp/demo.err" ||
   fail "demo: the English dictionary and its entry count were not told"
 [ "$(grep -c "^zandu: icon texture sim:/UI/.*\.txm loaded$" "$tmp/demo.err")" = 3 ] ||
   fail "demo: the three icon textures were not loaded"
@@ -737,7 +741,7 @@ write_settings text
 wait_for="^zandu: string dictionary sim:"
 run text "$tmp/text" 2
 wait_for=
-grep -q "^zandu: string dictionary sim:/string/string_dic.so: 542 entries$" "$tmp/text.err" ||
+grep -q "^zandu: string dictionary sim:/string/string_dic.so: 544 entries$" "$tmp/text.err" ||
   fail "text: the fallback dictionary was not read"
 [ "$(grep -c "^zandu: glyph map UI/FontTex00.vfn: glyph count does not fit the file at offset 8$" "$tmp/text.err")" = 1 ] ||
   fail "text: the damaged glyph map was not named once with its reason"
@@ -1780,10 +1784,10 @@ if [ "$npc_live $npc_areas" != "4 16" ] || [ "$npc_runs" -lt 1 ] || [ $((npc_ste
   fail "newgame: NPC line '${npc_line}' (expected four NPCs, 16 AI areas, task runs within 3 of the steps)"
 fi
 # The wolf is an encounter symbol, the three persons talk targets; the
-# scopes are their talk scopes, the sign, the save point, the two treasure
-# boxes, the search point and the exit to the path map.
-grep -q "^zandu: encounter symbols 1, talk targets 3, scopes 9$" "$tmp/newgame.err" ||
-  fail "newgame: '$(grep "^zandu: encounter symbols" "$tmp/newgame.err")' (expected the wolf, the three persons, the sign, the save point, the boxes, the point and the exit)"
+# scopes are their talk scopes, the shop's, the sign, the save point, the
+# two treasure boxes, the search point and the exit to the path map.
+grep -q "^zandu: encounter symbols 1, talk targets 3, scopes 10$" "$tmp/newgame.err" ||
+  fail "newgame: '$(grep "^zandu: encounter symbols" "$tmp/newgame.err")' (expected the wolf, the three persons, the shop, the sign, the save point, the boxes, the point and the exit)"
 # A first start from the boot to the first map: the title entered on its
 # map, its script asking for consent, the confirm aid's presses accepting
 # the agreement and the privacy policy, the title idle on "titletitle" with
@@ -1833,8 +1837,8 @@ wait_for= linger=
 [ "$(grep -c "^zandu: npc/npc.dat entry 0: row table" "$tmp/npcdat.err")" = 1 ] ||
   fail "npcdat: the damaged NPC list was not named once: $(grep "npc" "$tmp/npcdat.err")"
 grep -q "^zandu: npc: .* placed" "$tmp/npcdat.err" && fail "npcdat: $(grep -m1 "^zandu: npc: .* placed" "$tmp/npcdat.err")"
-grep -q "^zandu: encounter symbols 0, talk targets 0, scopes 3$" "$tmp/npcdat.err" ||
-  fail "npcdat: '$(grep "^zandu: encounter symbols" "$tmp/npcdat.err")' (expected the demo map's sign, save point and exit alone)"
+grep -q "^zandu: encounter symbols 0, talk targets 0, scopes 4$" "$tmp/npcdat.err" ||
+  fail "npcdat: '$(grep "^zandu: encounter symbols" "$tmp/npcdat.err")' (expected the demo map's shop, sign, save point and exit alone)"
 end_case
 
 mkdir -p "$tmp/maplist"
@@ -2783,8 +2787,8 @@ assert whole == ["138", "150", "78"], whole
 PY
 }
 check_person_lines npctalk "the person's lines in its talk window"
-grep -q "^zandu: encounter symbols 1, talk targets 3, scopes 9$" "$tmp/npctalk.err" ||
-  fail "npctalk: '$(grep "^zandu: encounter symbols" "$tmp/npctalk.err")' (expected the wolf, the three persons, the sign, the save point, the boxes, the point and the exit)"
+grep -q "^zandu: encounter symbols 1, talk targets 3, scopes 10$" "$tmp/npctalk.err" ||
+  fail "npctalk: '$(grep "^zandu: encounter symbols" "$tmp/npctalk.err")' (expected the wolf, the three persons, the shop, the sign, the save point, the boxes, the point and the exit)"
 # The same talks on real presses: an input script steps the leader from
 # the map's origin towards the person (100 to its right) with short pushes
 # of the stick every 30 frames, each followed by A (the leader is ready at a
@@ -3311,7 +3315,10 @@ PY
 # again: the same question, down and A answer No (row 1), and its other
 # line is closed with A. The log shows the music, the deal, each answer
 # and the hand from its start to its end (the coins 100 - 1 + the judged
-# category's payout).
+# category's payout). Walking into the shop's scope (radius 90 about the
+# shopkeeper) shows the shop's label: its name "Village Store" (text 30900)
+# drawn once on its plate about (640, 160), then hidden by the greeting's
+# window for the rest of the run.
 write_settings townpeople
 printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file townpeople)"
 cat >"$tmp/townpeople.input" <<'IN'
@@ -3381,6 +3388,11 @@ for w in want:
 assert "sound: music MUS_DEMO_A plays on index 0" in lines, "the town's music did not play"
 assert [l for l in game if l.startswith("select window 22")] == want[5:6] + want[9:], "not the two answers"
 assert sum(l.startswith("poker: started") for l in game) == 1, "not one hand of poker"
+label = [l for l in game if l.startswith("shop label: ")]
+assert label == ["shop label: text 30900 shown at (640, 160)",
+                 'shop label: "Village Store" drawn on a plate from x 385 to 895',
+                 "shop label: hidden by a window"], label
+assert game.index(label[-1]) < game.index(want[2]), "the label outlived the shopkeeper's window"
 PY
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "townpeople: the game did not run on"
 # 45. The path map: a new game chosen with A on the title's menu; once the
@@ -3679,6 +3691,56 @@ assert len(shown) >= 30, "the window drew the target in %d frames" % len(shown)
 print("world: 9 blocks, picture composed at frame %d, redrawn in %d frames, shown in %d; cells %s on foot, %d more flying; "
       "%d ridden tiles" % (full[0], len(later), len(shown), foot, len(air), len(tiles)))
 PY
+end_case
+
+# 48. The door: "--run-script DOORWALK" on a new game places a healing save
+# point numbered 0 at (-600, -450) and walks the leader there by move_pos
+# (down, then west): it heals the party, plays its sound and, the first save
+# point ever touched, marks number 0 visited and holds the leader (flag 11)
+# while its explanation shows; the confirm aid closes the window and the lock
+# goes. The leader then walks to (-600, -540), near the demo map's door 1 at
+# (-700, -650) facing 225 degrees, and the script asks for the path map: the
+# door's sequence walks the leader 60 back from the door, turns it, opens the
+# door (a frame for a leader without a "DOOR_OPEN" motion, the map change's
+# fade still clear until then), waits while its 0.2 s sound plays and ends
+# before the map loads; the path map is entered with the lock clear.
+write_settings doorwalk
+wait_for="^zandu: run script DOORWALK: ended$"
+run doorwalk "$tmp/demo" 1 --accept-agreement --new-game --run-script DOORWALK --confirm-every 45
+wait_for=
+python3 - "$tmp/doorwalk.err" <<'PY' || fail "doorwalk: $(grep -E "run script DOORWALK|save point|door:|entered map" "$tmp/doorwalk.err" | tr '\n' ';')"
+import sys
+lines = [l[len("zandu: "):].rstrip("\n") for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: ")]
+aid = "run script DOORWALK: "
+me = "2147483647"
+want = ["entered map dmap00 at (0, 0, 0)", aid + "set_savepoint(41, 1, -600, 0, -450, 0) -> 1",
+        aid + "set_savepoint_index(41, 0) -> 0", aid + "move_pos(%s, -150, 0, -450, 300) -> 0" % me,
+        aid + "move_pos(%s, -600, 0, -450, 300) -> 0" % me, "save point: visited 0 (1 of 89)",
+        "save point: party healed", "save point: sound SEL_KZ5_SYS_SAVE_POINT01",
+        aid + "get_param(%s, 8) -> 0" % me, aid + "is_gamestate(11) -> 1",
+        "save point: the explanation shows (texts 10225, 10067)", "save point: the explanation closed",
+        aid + "is_gamestate(11) -> 0", aid + "move_pos(%s, -600, 0, -540, 300) -> 0" % me,
+        aid + "get_param(%s, 8) -> 0" % me, "door: door 1, 148.7 away, the player walks to (-658, 0, -608)",
+        aid + "change_map(*", "door: door 1 opens, sound SEL_KZ5_MAP_BASE_DOOR02, 1 frames, fade 0.00",
+        "door: door 1 done, its sound waited for *",
+        aid + "is_gamestate(10) -> 1", "entered map dmap01 at (0, 0, -600)", aid + "is_gamestate(10) -> 0",
+        aid + "is_gamestate(11) -> 0", aid + "ended"]
+at = 0
+for w in want:
+    head, _, tail = w.partition("*")
+    while at < len(lines) and not (lines[at].startswith(head) and lines[at].endswith(tail)):
+        at += 1
+    assert at < len(lines), "missing, or out of order: " + w
+assert sum(l.startswith("save point: visited") for l in lines) == 1, "visited more than once"
+assert sum(l.startswith("door: door 1, ") for l in lines) == 1, "more than one door sequence"
+entered = [l for l in lines if l.startswith("entered map ")]
+assert entered[entered.index(want[0]):] == [want[0], want[20]], "the maps entered: %s" % entered
+# The door's 0.2 s sound outlasts the frame of the opening: the wait runs on
+# while it plays, at most 240 frames.
+waited = [int(l.rsplit(" ", 2)[1]) for l in lines if l.startswith("door: door 1 done, ")]
+assert len(waited) == 1 and 1 <= waited[0] <= 241, "the wait for the door's sound: %s" % waited
+PY
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "doorwalk: the game did not run on"
 end_case
 
 echo "$((cases - failed_cases)) passed, $failed_cases failed"

@@ -41,7 +41,13 @@ std::string TownStart() {
   std::string code = TextSlot("townmusic") + FloatSlot(100.0f) + IntSlot(0) + IntSlot(0) + NativeCall(4, "music");
   code += IntSlot(1) + IntSlot(0) + IntSlot(0) + NativeCall(3, "create_npc");
   code += IntSlot(2) + IntSlot(0) + IntSlot(0) + NativeCall(3, "create_npc");
-  return code + IntSlot(0) + TextSlot("townshop") + NativeCall(2, "set_shopdata");
+  code += IntSlot(0) + TextSlot("townshop") + NativeCall(2, "set_shopdata");
+  // The shop's own scope about the shopkeeper: standing in it shows the
+  // shop's name on its label.
+  code += IntSlot(kDemoShopScopeKind) + TextSlot("shopat") + IntSlot(kDemoShopScopeRadius) +
+          NativeCall(3, "set_scope_circle");
+  return code + IntSlot(kDemoShopScopeKind) + IntSlot(kDemoShopNameText) + IntSlot(kDemoShopLabelX) +
+         IntSlot(kDemoShopLabelY) + IntSlot(0) + NativeCall(5, "set_scope_nameinfo");
 }
 
 // In a talk, after the conversation has started: the shopkeeper and the
@@ -81,7 +87,8 @@ std::string TownTalks(const std::string& person) {
 std::string TownData() {
   std::string data = "townmusic: .string \"" + std::string(kDemoTownMusic) + "\"\n";
   // The town's shop: a bottle, the sword 611 and a material.
-  data += ShopRecordData("townshop", kDemoShopId, 30900, 0, 0, {610, 611, 612});
+  data += ShopRecordData("townshop", kDemoShopId, kDemoShopNameText, 0, 0, {610, 611, 612});
+  data += "shopat: .float " + std::to_string(kDemoShopkeeperX) + " 0 " + std::to_string(kDemoShopkeeperZ) + "\n";
   data += DataText("shopkeepername", "Shopkeeper") + DataText("shopkeeperline", kDemoShopkeeperLine);
   data += DataText("cardplayername", "Card player") + DataText("cardquestion", kDemoCardPlayerQuestion);
   data +=
@@ -116,6 +123,9 @@ std::string DemoMapProgramAssembly() {
   // The exit to the path map.
   code += IntSlot(kDemoPathExitScopeKind) + TextSlot("exitat") + IntSlot(kDemoPathExitRadius) +
           NativeCall(3, "set_scope_circle");
+  // The door in the south-west: a map change asked for near it plays its
+  // sequence first.
+  code += IntSlot(kDemoDoorId) + TextSlot("doorat") + IntSlot(kDemoDoorAngle) + NativeCall(3, "set_door");
   code += "idle:\n" + WaitTicks(60) + "jmp idle\n";
   // The interrupts.
   code += "irq:\n";
@@ -154,6 +164,7 @@ std::string DemoMapProgramAssembly() {
   // The order block {person, on}.
   code += "talker: .word 0\ntalkon: .word 0\n";
   code += "exitat: .float " + std::to_string(kDemoPathExitX) + " 0 " + std::to_string(kDemoPathExitZ) + "\n";
+  code += "doorat: .float " + std::to_string(kDemoDoorX) + " 0 " + std::to_string(kDemoDoorZ) + "\n";
   code += DataText("pathmap", kDemoPathMap);
   code += DataText("signname", "Sign");
   code += DataText("personname", "Villager");
@@ -182,6 +193,39 @@ base::Result<Bytes> WriteNpcTalkScript() {
   code += "on: .word " + std::to_string(kDemoPersonId) + " 1\n";
   code += "off: .word " + std::to_string(kDemoPersonId) + " 0\n";
   code += DataText("personname", "Villager");
+  base::Result<CScriptImage> image = AssembleCScript(code);
+  if (!image.ok()) return image.error();
+  return image->bytes;
+}
+
+base::Result<Bytes> WriteDoorWalkScript() {
+  const std::string player = IntSlot(kDemoFocusPerson);
+  // On the field of a new game: the title gone (flag 19), the map loaded
+  // (flag 10), a second more.
+  std::string code = "title:\n" + WaitTicks(1) + IntSlot(19) + NativeResult(1, "is_gamestate") + "jnz title\n";
+  code += "loading:\n" + WaitTicks(1) + IntSlot(10) + NativeResult(1, "is_gamestate") + "jnz loading\n";
+  code += WaitTicks(60);
+  // The healing save point, number 0: the first ever touched.
+  code += IntSlot(kDemoHealPointId) + IntSlot(1) + IntSlot(kDemoHealPointX) + IntSlot(0) + IntSlot(kDemoHealPointZ) +
+          IntSlot(0) + NativeResult(6, "set_savepoint");
+  code += IntSlot(kDemoHealPointId) + IntSlot(0) + NativeCall(2, "set_savepoint_index");
+  // Down, then west into its area, each walk waited for.
+  auto walk = [&](const char* loop, int32_t x, int32_t z) {
+    return player + IntSlot(x) + IntSlot(0) + IntSlot(z) + IntSlot(kDemoDoorWalkSpeed) + NativeCall(5, "move_pos") +
+           loop + ":\n" + WaitTicks(1) + player + IntSlot(8) + NativeResult(2, "get_param") + "jnz " + loop + "\n";
+  };
+  code += walk("down", kDemoHealPointX + 450, kDemoHealPointZ) + walk("west", kDemoHealPointX, kDemoHealPointZ);
+  // The explanation holds the player (flag 11) until its window closes.
+  code += IntSlot(11) + NativeResult(1, "is_gamestate");
+  code += "explained:\n" + WaitTicks(1) + IntSlot(11) + NativeResult(1, "is_gamestate") + "jnz explained\n";
+  // On to the door, then the map change that its sequence plays before.
+  code += walk("todoor", kDemoDoorWalkX, kDemoDoorWalkZ);
+  code += TextSlot("pathmap") + FloatSlot(float(kDemoPathArrivalX)) + FloatSlot(0) +
+          FloatSlot(float(kDemoPathArrivalZ)) + FloatSlot(0) + NativeResult(5, "change_map");
+  code += "leaving:\n" + WaitTicks(1) + IntSlot(10) + NativeResult(1, "is_gamestate") + "jz leaving\n";
+  code += "arriving:\n" + WaitTicks(1) + IntSlot(10) + NativeResult(1, "is_gamestate") + "jnz arriving\n";
+  code += WaitTicks(30) + IntSlot(11) + NativeResult(1, "is_gamestate");
+  code += "  end\n.data\n" + DataText("pathmap", kDemoPathMap);
   base::Result<CScriptImage> image = AssembleCScript(code);
   if (!image.ok()) return image.error();
   return image->bytes;

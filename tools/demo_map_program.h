@@ -7,8 +7,8 @@
 // row: at (kDemoBoxX, 0, kDemoBoxZ) facing the map's origin, an item and
 // money), the trapped box kDemoTrapBoxId the same way, and search point
 // kDemoPointId (`set_search_box_by_id`, its row: at (kDemoPointX, 10,
-// kDemoPointZ), two groups), and the save point; then idles, answering
-// its interrupts:
+// kDemoPointZ), two groups), the save point, the exit to the path map
+// and the door (kDemoDoorId); then idles, answering its interrupts:
 // - a scope event (1) of the sign with code 2 (the examine action) takes
 //   the control lock (`start_demo`), opens talk window kDemoSignWindowId
 //   (no speaker) with the sign's line, waits for it to close and gives the
@@ -23,6 +23,8 @@
 // The town's people (tools/demodata: NPC entries 1 and 2) answer their talks
 // in the same conversation, and the map plays the town's music
 // (kDemoTownMusic) as it starts:
+// - the shop's scope (kDemoShopScopeKind) about the shopkeeper shows the
+//   shop's name label while the leader stands in it;
 // - the shopkeeper (kDemoShopkeeperId) greets the leader in a voiced line,
 //   then opens the town's shop (kDemoShopId: a bottle, the sword 611 and a
 //   material) and waits while it is open;
@@ -87,10 +89,38 @@ constexpr int32_t kDemoShopkeeperId = 1001, kDemoCardPlayerId = 1002;
 constexpr int32_t kDemoShopkeeperX = -300, kDemoShopkeeperZ = 150;
 constexpr int32_t kDemoCardPlayerX = 350, kDemoCardPlayerZ = -150;
 constexpr int32_t kDemoChoiceWindowId = 22;
+// The shop's scope (a circle of kind kDemoShopScopeKind about the
+// shopkeeper, clear of the walks along the x axis and to the search point)
+// and its label: the shop's name text at (kDemoShopLabelX, kDemoShopLabelY)
+// of the 1280 x 720 layout.
+constexpr int32_t kDemoShopScopeKind = 5, kDemoShopScopeRadius = 90;
+constexpr int32_t kDemoShopNameText = 30900;
+constexpr int32_t kDemoShopLabelX = 640, kDemoShopLabelY = 160;
 constexpr const char kDemoTownMusic[] = "MUS_DEMO_A";
 extern const char kDemoShopkeeperLine[], kDemoCardPlayerQuestion[], kDemoCardPlayerYes[], kDemoCardPlayerNo[];
+// The door (kDemoDoorId) the program sets in the south-west: the player
+// walking into a map change within 300 of it is walked 60 back from it
+// against its angle (kDemoDoorAngle degrees), turned to it, and the door
+// opens before the map loads.
+constexpr int32_t kDemoDoorId = 1;
+constexpr int32_t kDemoDoorX = -700, kDemoDoorZ = -650, kDemoDoorAngle = 225;
 
 std::string DemoMapProgramAssembly();
+
+// "script/DOORWALK.so" (run with the --run-script aid on a new game): once
+// the field is up, it places a healing save point (kDemoHealPointId, kind
+// 1, number 0) in the south-west and walks the player (`move_pos`, person
+// kDemoFocusPerson, at kDemoDoorWalkSpeed) down, then west into it, which
+// heals, plays its sound and, as the first save point ever touched, holds
+// the player while its explanation shows; once the lock is gone it walks
+// the player to (kDemoDoorWalkX, kDemoDoorWalkZ) near the door and asks
+// for the path map, whose door sequence plays; it waits for the path map's
+// load and reads the lock (flag 11) once more.
+constexpr int32_t kDemoFocusPerson = 0x7FFFFFFF;
+constexpr int32_t kDemoHealPointId = 41;
+constexpr int32_t kDemoHealPointX = -600, kDemoHealPointZ = -450;
+constexpr int32_t kDemoDoorWalkX = -600, kDemoDoorWalkZ = -540, kDemoDoorWalkSpeed = 300;
+base::Result<Bytes> WriteDoorWalkScript();
 
 // "script/NPCTALK.so" (run with the --run-script aid on a new game): once
 // the field is up and the person stands, four talks with it as the map's

@@ -85,7 +85,8 @@ uint64_t Spy(ScriptCall* c) {
   }
   if (name == "get_npc_param") call += Ints(c, 2);
   if (name == "set_savepoint") call += Ints(c, 6);
-  if (name == "set_scope_circle") {
+  if (name == "set_scope_nameinfo") call += Ints(c, 5);
+  if (name == "set_scope_circle" || name == "set_door") {
     float at[3] = {};
     if (const uint8_t* p = At(c, 1, 12)) std::memcpy(at, p, 12);
     call += std::to_string(IntArg(c, 0)) + ",(" + std::to_string(int(at[0])) + "," + std::to_string(int(at[1])) + "," +
@@ -164,7 +165,9 @@ class DemoMapProgram : public ::testing::Test {
                              "minigame",
                              "set_savepoint",
                              "set_treasure_box_by_id",
-                             "set_search_box_by_id"})
+                             "set_search_box_by_id",
+                             "set_scope_nameinfo",
+                             "set_door"})
       ASSERT_TRUE(script::RegisterCommand(script::CommandId(name), Spy)) << name;
     // The map changes and the path map's set-up.
     for (const char* name : {"change_map", "set_area_weather", "party_in"})
@@ -216,13 +219,16 @@ TEST_F(DemoMapProgram, PlacesItsPeopleSetsTheSignAndAnswersTalksAndTheSign) {
                                           "create_npc(1,0,0)",
                                           "create_npc(2,0,0)",
                                           "set_shopdata(1: 610 611 612)",
+                                          "set_scope_circle(5,(-300,0,150),90)",
+                                          "set_scope_nameinfo(5,30900,640,160,0)",
                                           "set_scope_circle(1,(-200,0,-100),60)",
                                           "set_scope_actinfo(1,1,0)",
                                           "set_savepoint(40,0,-300,0,-300,0)",
                                           "set_treasure_box_by_id(1,0)",
                                           "set_treasure_box_by_id(2,0)",
                                           "set_search_box_by_id(1,0)",
-                                          "set_scope_circle(3,(0,0,-700),60)"};
+                                          "set_scope_circle(3,(0,0,-700),60)",
+                                          "set_door(1,(-700,0,-650),225)"};
   EXPECT_EQ(gCalls, start);
   // A talk with the person: the conversation, its line, the window held
   // until it closes, the conversation's end; the program idles on.

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/file/load_file.h"
 #include "engine/sysflag.h"
 #include "field/event/chara_moves.h"
+#include "field/event/screen_fade.h"
 #include "field/map/scenario.h"
 #include "gfx/model/chara_move.h"
 #include "gfx/model/chara_object.h"
@@ -84,7 +86,11 @@ bool Run(Door& d) {
         d.nextState = kFinishing;
         gDoors.opened = true;
         gDoors.soundFrames = 0;
-        if (const char* label = DoorSoundLabel(d.soundIndex)) gSound.play(label, d.volume);
+        const char* label = DoorSoundLabel(d.soundIndex);
+        if (label != nullptr) gSound.play(label, d.volume);
+        // The map change's fade has stood still until now.
+        DebugPrintf("door: door %d opens, sound %s, %d frames, fade %.2f\n", d.id, label != nullptr ? label : "none",
+                    d.counter, GetFadeAlpha());
         return true;
       }
       case kWaiting:
@@ -95,6 +101,7 @@ bool Run(Door& d) {
         break;
       case kFinishing:
         d.state = kIdle;
+        DebugPrintf("door: door %d done, its sound waited for %d frames\n", d.id, gDoors.soundFrames);
         if (CharaObject* o = GetCharaObject(&player)) {
           o->velocity = {0, 0, 0};
           o->acceleration = {0, kCharaGravity, 0};
@@ -175,6 +182,8 @@ bool StartDoorTask() {
   const Vec3 target{d.position.x + kStepBack * std::sin(back), d.position.y, d.position.z + kStepBack * std::cos(back)};
   StartCharaMove(player, &target, 1, kWalkSpeed, true, nullptr, 0);
   SetSystemFlag(kFlagControlLock, 1);
+  DebugPrintf("door: door %d, %.1f away, the player walks to (%.0f, %.0f, %.0f)\n", d.id, bestDistance, target.x,
+              target.y, target.z);
   d.state = kWalking;
   d.nextState = kTurning;
   gDoors.opened = false;

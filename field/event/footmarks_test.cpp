@@ -2,7 +2,8 @@
 // raises and lowers, a flat collision world and registered effect members:
 // the default foot bones, a foot coming down leaving a print and a step, the
 // fade hiding both, footprint class 15 taking the script's slot-0 effect,
-// the ripple on the water surface, no effects on a ladder, the battle's
+// the ripple on the water surface, no effects on a ladder and the ladder's
+// own footstep (on the running sound library) while it is climbed, the battle's
 // footstep callback, the table's entries and the commands.
 #include "field/event/footmarks.h"
 
@@ -16,6 +17,8 @@
 #include "field/event/event_system.h"
 #include "field/event/event_test_util.h"
 #include "field/event/event_worlds.h"
+#include "field/event/fake_scopes_test_util.h"
+#include "field/event/ladders.h"
 #include "field/event/mesh_world_test_util.h"
 #include "field/map/field_system.h"
 #include "field/map/scenario.h"
@@ -36,6 +39,11 @@
 #include "gfx/model/skeleton.h"
 #include "gfx/render/named_camera.h"
 #include "script/command_table.h"
+#include "sound/game/footsteps.h"
+#include "sound/game/game_sound_test_util.h"
+#include "sound/game/label_dictionary.h"
+#include "sound/game/se_track.h"
+#include "testsupport/scripted_input.h"
 #include "tools/bone_table_writer.h"
 #include "tools/chara_pack_writer.h"
 #include "tools/chr_table_writer.h"
@@ -270,6 +278,85 @@ TEST_F(FootmarksTest, OnALadderNoEffectsSpawn) {
   Step(h, 0);
   EXPECT_EQ(FieldEffects(), 0);
   EXPECT_EQ(gSteps.size(), 2u) << "the steps still sound";
+}
+
+// The running sound library for a test that also needs the footmarks'
+// fixture.
+struct SoundOutput : sound::game::test::SoundFixture {
+  void TestBody() override {}
+};
+
+TEST_F(FootmarksTest, OnAClimbedLadderTheStepIsKindElevenWithTheLaddersSound) {
+  SoundOutput sound;
+  sound.SetUp();
+  sound.Bank({"LADDER_RUNG", "GROUND_STEP"});
+  InitFootsteps();
+  SetFootstepVolume(100.0f);
+  ASSERT_TRUE(SetFootstepEntry(11, 2, "LADDER_RUNG", 100.0f, 100.0f));
+  ASSERT_TRUE(SetFootstepEntry(11, 0, "LADDER_RUNG", 100.0f, 100.0f));  // would sound for a ladder without one
+  ASSERT_TRUE(SetFootstepEntry(3, 2, "GROUND_STEP", 100.0f, 100.0f));
+  const SeLabelEntry* rung = GetSeLabelDictionary()->Find("LADDER_RUNG");
+  const SeLabelEntry* ground = GetSeLabelDictionary()->Find("GROUND_STEP");
+  ASSERT_NE(rung, nullptr);
+  ASSERT_NE(ground, nullptr);
+
+  // A print of class 1 and footstep kind 3 surface 2 on the ground.
+  const CharaHandle h = Make("WALKER", 0x5132);
+  SetPlayerCharaHandle(h);
+  ASSERT_TRUE(AddFootmarkChara(h));
+  field_event_test::InstallFakeScopes();
+  ClearLadders();
+  RegisterLadderCommands();
+  testsupport::ScriptedInput input;
+  // Two feet down; the tracks they took, in turn.
+  auto stepDown = [&] {
+    const int32_t first = GetFootstepRingIndex();
+    Step(h, 20);
+    Step(h, 0);
+    std::vector<const KW::CSeTrack3D*> played;
+    for (int32_t i = first; i != GetFootstepRingIndex(); i = (i + 1) % kFootstepTracks)
+      played.push_back(&GetFootstepTrack(i));
+    return played;
+  };
+  std::vector<const KW::CSeTrack3D*> played = stepDown();
+  ASSERT_EQ(played.size(), 2u);
+  EXPECT_EQ(played[0]->GetLabelEntry(), ground) << "off the ladder: the ground's step";
+  EXPECT_EQ(FieldEffects(), 2);
+  ReleaseFieldEffects();
+  ASSERT_TRUE(AddFootmarkChara(h));
+
+  // A ladder with rung sound 2, mounted at its bottom with act.
+  const float ends[6] = {100, 0, 50, 100, 400, 50};
+  Call(80, {1, Addr(ends), 0, 0, 0});
+  Call(693, {1, 2});
+  const Ladder& ladder = GetLadders().entries[0];
+  GetCharaObject(&h)->position = ladder.bottom;
+  input.Plan(15, input.Frame() + 1, 1);
+  input.Next();
+  field_event_test::Fire(ladder.scopes[0], 2);
+  for (int f = 0; f < 8 && ladder.state != 7; ++f) {
+    input.Next();
+    GetCharaObject(&h)->yaw = GetCharaObject(&h)->yawTarget;
+    TaskRunQueue(1);
+  }
+  ASSERT_EQ(ladder.state, 7) << "holding on";
+  ASSERT_TRUE(GetSystemFlag(kFlagLadder));
+  ASSERT_EQ(GetLadderSe(-1), 2);
+  played = stepDown();
+  ASSERT_EQ(played.size(), 2u);
+  EXPECT_EQ(played[0]->GetLabelEntry(), rung) << "kind 11 with the ladder's sound";
+  EXPECT_EQ(played[1]->GetLabelEntry(), rung);
+  EXPECT_EQ(FieldEffects(), 0) << "no prints on the ladder";
+
+  // A ladder without a sound (index 0) climbs in silence.
+  Call(693, {1, 0});
+  EXPECT_TRUE(stepDown().empty());
+  EXPECT_EQ(FieldEffects(), 0);
+
+  ReleaseLadders();
+  field_event_test::RemoveFakeScopes();
+  InitFootsteps();
+  sound.TearDown();
 }
 
 TEST_F(FootmarksTest, StepsOnlyOnTheGroundAndSoftWhileWalking) {

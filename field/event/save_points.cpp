@@ -240,6 +240,7 @@ bool SavePointScopeEvent(ScopeHandle area, int32_t code) {
 void SavePointTutorialFrame() {
   if (GetSystemFlag(kFlagMapLoading)) {
     // A map load ends the explanation; the lock it took goes with it.
+    DebugPrintf("save point: the explanation ends with the map load\n");
     EndTutorial();
     return;
   }
@@ -252,9 +253,11 @@ void SavePointTutorialFrame() {
       windows.Entry(CreateSystemWindow(kTutorialWindowKind, 0, title != nullptr ? title : "",
                                        text != nullptr ? text : "", nullptr),
                     kTutorialWindowId);
+      DebugPrintf("save point: the explanation shows (texts %u, %u)\n", kTutorialTitle, kTutorialText);
     }
     return;
   }
+  DebugPrintf("save point: the explanation closed\n");
   EndTutorial();
 }
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/bytes.h"
+#include "engine/file/load_file.h"
 #include "engine/sysflag.h"
 #include "field/map/field_system.h"
 #include "script/command_table.h"
@@ -118,7 +119,9 @@ void CShopNameInfo::Show(float x, float y, uint32_t textId) {
   x_ = x;
   y_ = y;
   textId_ = textId;
+  drawn_ = false;
   if (!TaskCreate(&task_, kLabelQueue, LabelTask, kLabelPriority, this, "CShopNameInfo::SNIDraw")) task_ = 0;
+  if (task_ != 0) DebugPrintf("shop label: text %u shown at (%.0f, %.0f)\n", textId, x, y);
 }
 
 void CShopNameInfo::Hide() {
@@ -131,6 +134,7 @@ bool CShopNameInfo::IsShown() const { return task_ != 0 && TaskIsAlive(&task_); 
 void CShopNameInfo::DrawFrame() {
   if (!LabelMayDraw()) return;
   if (gLabelHooks.hasWindows && gLabelHooks.hasWindows()) {
+    DebugPrintf("shop label: hidden by a window\n");
     Hide();
     return;
   }
@@ -148,6 +152,8 @@ void CShopNameInfo::DrawFrame() {
     gLabelHooks.drawPiece(cols[col], c + 30, cols[col + 1], c + 54, us[col], 0.375f, us[col + 1], 0.5625f);
   }
   gLabelHooks.drawText(text, l + 48, c - 5);
+  if (!drawn_) DebugPrintf("shop label: \"%s\" drawn on a plate from x %.0f to %.0f\n", text, l, cols[3]);
+  drawn_ = true;
 }
 
 CShopNameInfo* GetShopNameInfo() { return &gLabel; }

@@ -70,6 +70,7 @@ class CShopNameInfo {
   float x_ = 0, y_ = 0;
   uint32_t textId_ = 0;
   TaskHandle task_ = 0;
+  bool drawn_ = false;  // drawn since it was shown (logged once)
 };
 CShopNameInfo* GetShopNameInfo();
 

@@ -66,6 +66,10 @@ constexpr WindowText kWindowTexts[] = {
     {10208, "Dropped by"},
     {10209, "Found in"},
     {10210, "Skills"},
+    // The first save point's explanation.
+    {10225, "The light of a save point heals and keeps your journey: press the talk button in it to save."},
+    // The name of the demo map's shop (its label and its screen).
+    {30900, "Village Store"},
     // The battle result screen's row labels, grade panel lines and cooking
     // messages, and the grade mark before a factor.
     {180047, "EXP"},

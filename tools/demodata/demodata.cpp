@@ -545,7 +545,8 @@ tools::Bytes DemoShaderPack() {
 }
 
 // The sound-effect banks of "snd/": the system sounds (the windows' and the
-// sound check's), footsteps, battle, map, the battle voice bank in both
+// sound check's and the save points'), footsteps, battle, map (the door's
+// among them), the battle voice bank in both
 // voice languages, and the victory lines of characters 1 and 2 (the banks
 // their voice-action labels name by their first seven letters) in both.
 struct DemoSeBank {
@@ -557,10 +558,10 @@ const DemoSeBank kDemoSeBanks[] = {
     {"STC_SYS.SE3",
      200,
      {"SEL_KZ5_SYS_SELECT_WINDOW", "SEL_KZ5_SYS_CURSOR", "SEL_KZ5_SYS_DETERMINATION", "SEL_KZ5_SYS_CANCEL",
-      "SEL_KZ5_SYS_CHECK"}},
+      "SEL_KZ5_SYS_CHECK", "SEL_KZ5_SYS_SAVE_POINT00", "SEL_KZ5_SYS_SAVE_POINT01"}},
     {"STC_FSP.SE3", 201, {"SEL_KZ5_FS_WOOD_HARD_01", "SEL_KZ5_FS_STONE_HARD_01", "SEL_KZ5_FS_GRASS_SOFT_01"}},
     {"STC_BTL.SE3", 202, {"SEL_KZ5_BTL_HIT_01", "SEL_KZ5_BTL_GUARD_01"}},
-    {"STC_MAP.SE3", 203, {"SEL_KZ5_MAP_DOOR_OPEN", "SEL_KZ5_MAP_CHEST_OPEN"}},
+    {"STC_MAP.SE3", 203, {"SEL_KZ5_MAP_DOOR_OPEN", "SEL_KZ5_MAP_CHEST_OPEN", "SEL_KZ5_MAP_BASE_DOOR02"}},
     {"BTL_M01.SE3", 204, {"SEL_KZ5_BTL_M01_VOICE_01"}},
     {"US_BTL_M01.SE3", 205, {"SEL_KZ5_BTL_M01_VOICE_01", "SEL_KZ5_BTL_M01_VOICE_US"}},
     {"VB01_17.SE3", 206, {"VB01_1701", "VB01_1702"}},
@@ -916,7 +917,8 @@ int main(int argc, char** argv) {
                              std::pair<const char*, ScriptWriter>{"BOOKMENU", tools::WriteBookMenuScript},
                              std::pair<const char*, ScriptWriter>{"THEATER", tools::WriteSoundTheaterScript},
                              std::pair<const char*, ScriptWriter>{"NPCTALK", tools::WriteNpcTalkScript},
-                             std::pair<const char*, ScriptWriter>{"ITEMINFO", tools::WriteItemInfoScript}}) {
+                             std::pair<const char*, ScriptWriter>{"ITEMINFO", tools::WriteItemInfoScript},
+                             std::pair<const char*, ScriptWriter>{"DOORWALK", tools::WriteDoorWalkScript}}) {
     base::Result<tools::Bytes> pokerScript = write();
     const std::string path = folder + "/script/" + name + ".so";
     if (!pokerScript.ok() || !MakeFolder(folder + "/script") || !tools::WriteFileBytes(path, *pokerScript)) {
