@@ -183,28 +183,38 @@ TEST_F(ChatMovieTest, OpensThenClearsThenShowsTheQuad) {
 // files are missing or whose cue table is damaged does not open, and an
 // object not ready neither advances nor draws.
 TEST_F(ChatMovieTest, OpensTheLanguagesFilesOnly) {
-  SetAudioLanguage(1);
-  CScFormChatMovieObject* us = Open("VC001");
-  EXPECT_TRUE(us->IsReady());
-  Closed(us);
-  AfterPresents();
-  // Only the "_us" files of VC002.
+  // VC002 has only its "_us" files, VC004 only its plain ones, VC003 a
+  // cue table one byte short.
   const tools::DemoSkitMovieFiles f = tools::WriteDemoSkitMovie(2, 1);
   ASSERT_TRUE(data_.Write("chat_swf/VC002_us.swf", f.swf));
   ASSERT_TRUE(data_.Write("chat_swf/VC002_us.tof", f.tof));
+  ASSERT_TRUE(data_.Write("chat_swf/VC004.swf", f.swf));
+  ASSERT_TRUE(data_.Write("chat_swf/VC004.tof", f.tof));
   tools::Bytes damaged = f.tof;
   damaged.pop_back();
   ASSERT_TRUE(data_.Write("chat_swf/VC003.swf", f.swf));
   ASSERT_TRUE(data_.Write("chat_swf/VC003.tof", damaged));
-  SetAudioLanguage(0);
-  for (const char* label : {"VC002", "VC003", "NOSUCH"}) {
-    CScFormChatMovieObject* m = Open(label);
-    EXPECT_FALSE(m->IsReady()) << label;
-    m->Play();
-    const FrameDraws d = Frame(m);
-    EXPECT_EQ(d.posted, 0u) << label;
-    EXPECT_EQ(m->GetFrame(), 0) << label;
-    EXPECT_TRUE(m->IsFinished()) << label;
+  const struct {
+    int language;
+    const char* label;
+    bool ready;
+  } cases[] = {{1, "VC002", true},  {0, "VC002", false}, {0, "VC004", true},
+               {1, "VC004", false}, {0, "VC003", false}, {0, "NOSUCH", false}};
+  for (const auto& c : cases) {
+    SetAudioLanguage(c.language);
+    CScFormChatMovieObject* m = Open(c.label);
+    EXPECT_EQ(m->IsReady(), c.ready) << c.label << " " << c.language;
+    if (!c.ready) {
+      // Not ready: it neither advances nor draws.
+      m->Play();
+      AdvanceClock(0.1);
+      const FrameDraws d = Frame(m);
+      EXPECT_EQ(d.posted, 0u) << c.label;
+      EXPECT_EQ(m->GetFrame(), 0) << c.label;
+      EXPECT_TRUE(m->IsFinished()) << c.label;
+    }
+    Closed(m);
+    AfterPresents();
   }
 }
 
