@@ -10,6 +10,30 @@
 namespace Scaleform::Swf {
 namespace {
 
+// Tags defining a character the kit does not draw: DefineButton (7, 34),
+// DefineFont (10, 48, 75), DefineText (11, 33), DefineEditText (37),
+// DefineSprite (39), DefineMorphShape (46, 84), DefineVideoStream (60),
+// DefineShape4 (83) and DefineBinaryData (87).
+bool IsUndrawnDefinition(uint16_t code) {
+  switch (code) {
+    case 7:
+    case 10:
+    case 11:
+    case 33:
+    case 34:
+    case 37:
+    case 39:
+    case 46:
+    case 48:
+    case 60:
+    case 75:
+    case 83:
+    case 84:
+    case 87: return true;
+    default: return false;
+  }
+}
+
 // Tag codes.
 enum : uint16_t {
   kEnd = 0,
@@ -433,7 +457,12 @@ struct Parser {
         return {};
       }
       case kDoAction: return Actions(pos, end);
-      default: return {};  // not played by our kit: skipped by its length
+      default:
+        // Not played by our kit: skipped by its length. A definition among
+        // them still defines its character (ffmpeg's movies place their
+        // video stream), which then shows nothing.
+        if (IsUndrawnDefinition(code) && len >= 2) return Define(base::LoadU16LE(d + pos), DefKind::kUndrawn, -1, pos);
+        return {};
     }
   }
 };

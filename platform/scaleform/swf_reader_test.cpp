@@ -304,6 +304,37 @@ TEST_F(SwfTest, TimelineAndDisplayList) {
 
 // A long stall moves at most 1 + catch-up frames; a playing movie wraps to
 // frame 0 and has looped from then on.
+// A character defined by a tag the kit reads past (here a video stream of
+// id 0, as ffmpeg writes it, with its frames) may be placed and shows
+// nothing; placing an id nothing defined is still refused.
+TEST_F(SwfTest, UndrawnDefinitionsArePlacedAsNothing) {
+  for (bool defined : {true, false}) {
+    tools::SwfWriter w(40, 20, 10.0f);
+    const uint16_t red = w.BitmapShape(w.LosslessBitmap(tools::SolidSwfImage(2, 2, 255, 0, 0), 1), 20, 20);
+    // DefineVideoStream: id 0, 2 frames, 40 x 20, flags, codec 2 (flv1).
+    if (defined) w.Tag(60, {0, 0, 2, 0, 40, 0, 20, 0, 0, 2});
+    w.Place(0, 1);
+    w.Place(red, 2);
+    w.Tag(61, {0, 0, 0, 0, 1, 2, 3});  // VideoFrame
+    w.ShowFrame();
+    w.ShowFrame();
+    const tools::Bytes file = w.Finish(false);
+    auto m = Swf::ReadMovie(file.data(), file.size());
+    if (!defined) {
+      EXPECT_FALSE(m);
+      continue;
+    }
+    ASSERT_TRUE(m) << m.error().ToString();
+    EXPECT_EQ(m->frames.size(), 2u);
+    auto holder = Ptr<GFx::MovieDataHolder>::Adopt(new GFx::MovieDataHolder(std::move(m.value())));
+    auto movie = Ptr<GFx::Movie>::Adopt(new GFx::Movie(holder, GFx::StateBag{}, nullptr));
+    movie->Advance(0.0f, 0, true);
+    Ptr<Render::Capture> c = movie->GetDisplayHandle()->Newest();
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->items.size(), 1u) << "the red shape only";
+  }
+}
+
 TEST_F(SwfTest, CatchUpAndLoop) {
   tools::SwfWriter w(10, 10, 20.0f);
   for (int i = 0; i < 10; ++i) w.ShowFrame();
