@@ -1,6 +1,7 @@
 // Our movie reader against other tools: a movie Debian's ffmpeg writes with
 // flv1 video gives its header's frame count and rate and plays for that
-// time; PNG and JPEG bitmaps decode to ImageMagick's pixels.
+// time, and its MJPEG movies compose like ffmpeg decodes them; PNG and JPEG
+// bitmaps decode to ImageMagick's pixels.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/scaleform/capture.h"
 #include "platform/scaleform/gfx_player.h"
 #include "platform/scaleform/swf_bitmaps.h"
 #include "platform/scaleform/swf_reader.h"
@@ -64,6 +66,56 @@ TEST_F(SwfAnchorTest, FfmpegFlv1MovieGivesItsFramesAndRate) {
   m->Advance(1.0f / 24.0f, 0, false);
   EXPECT_EQ(m->GetCurrentFrame(), 0u);
   EXPECT_TRUE(m->HasLooped());
+}
+
+// ffmpeg's MJPEG movies (its shape defined once, before its bitmap; then
+// DefineBitsJPEG2, PlaceObject, RemoveObject and FreeCharacter each frame;
+// the header's frame count 0, set here to the frames shown) compose each
+// frame like ffmpeg's own decoding of them, within the two JPEG decoders'
+// difference.
+TEST_F(SwfAnchorTest, FfmpegMjpegFramesComposeLikeFfmpegDecodesThem) {
+  KW_REQUIRE_TOOL(testsupport::CommandSucceeds("ffmpeg -version"), "ffmpeg");
+  constexpr uint32_t kW = 160, kH = 96, kFrames = 10;
+  const std::string path = dir_.Path("mjpeg.swf"), raw = dir_.Path("mjpeg.bgra");
+  ASSERT_TRUE(
+      testsupport::CommandSucceeds("ffmpeg -v error -y -f lavfi -i testsrc=size=160x96:rate=24 -frames:v 10 "
+                                   "-c:v mjpeg -q:v 2 -f swf '" +
+                                   path + "'"));
+  ASSERT_TRUE(
+      testsupport::CommandSucceeds("ffmpeg -v error -y -i '" + path + "' -f rawvideo -pix_fmt bgra '" + raw + "'"));
+  std::vector<uint8_t> file = testsupport::ReadBytes(path);
+  const std::vector<uint8_t> want = testsupport::ReadBytes(raw);
+  ASSERT_EQ(want.size(), size_t(kW) * kH * 4 * kFrames);
+  // The frame count sits after the stage rectangle and the rate.
+  ASSERT_GT(file.size(), 9u);
+  const size_t countAt = 8 + (5 + 4 * (file[8] >> 3) + 7) / 8 + 2;
+  ASSERT_EQ(file[countAt] | file[countAt + 1] << 8, 0) << "ffmpeg now writes the frame count";
+  file[countAt] = uint8_t(kFrames);
+  auto movie = Swf::ReadMovie(file.data(), file.size());
+  ASSERT_TRUE(movie.ok()) << movie.error().what;
+  ASSERT_EQ(movie->frames.size(), size_t(kFrames));
+  auto holder = Ptr<GFx::MovieDataHolder>::Adopt(new GFx::MovieDataHolder(std::move(movie.value())));
+  auto m = Ptr<GFx::Movie>::Adopt(new GFx::Movie(holder, GFx::StateBag{}, nullptr));
+  std::vector<uint8_t> got(size_t(kW) * kH * 4);
+  for (uint32_t f = 0; f < kFrames; ++f) {
+    m->Advance(f == 0 ? 0.0f : 1.0f / 24.0f, 0, true);
+    ASSERT_EQ(m->GetCurrentFrame(), f);
+    Ptr<Render::Capture> c = m->GetDisplayHandle()->Newest();
+    ASSERT_TRUE(c);
+    Render::ComposeCapture(*c, got.data());
+    const uint8_t* ref = want.data() + size_t(f) * got.size();
+    int worst = 0;
+    uint64_t total = 0;
+    for (size_t i = 0; i < got.size(); ++i) {
+      if (i % 4 == 3) continue;  // alpha: ffmpeg's is opaque, checked below for ours
+      const int d = std::abs(int(got[i]) - int(ref[i]));
+      worst = std::max(worst, d);
+      total += uint64_t(d);
+    }
+    EXPECT_LE(double(total) / double(size_t(kW) * kH * 3), 2.0) << "frame " << f;
+    EXPECT_LE(worst, 48) << "frame " << f;
+    EXPECT_EQ(got[3], 255) << "frame " << f;
+  }
 }
 
 // ImageMagick's own decoding of our writer's PNG (exact) and JPEG (within
