@@ -22,6 +22,7 @@
 #include "field/map/field_system.h"
 #include "field/map/map_change.h"
 #include "field/map/scenario.h"
+#include "field/skit/movie/skit_movie_render_target.h"
 #include "gfx/device/front/render_state.h"
 #include "gfx/device/queue/render_queue.h"
 #include "gfx/render/frame/feature_records.h"
@@ -353,6 +354,37 @@ std::string PlaceOfDraw(uint32_t frame, size_t index, const platform::d3d11::Dra
   return line;
 }
 
+// A draw into the skit movie's target: "frame F picture I RRGGBBAA", the
+// centre texel of its texture 0 (the movie's stage as composed).
+std::string PictureOfDraw(uint32_t frame, size_t index, const platform::d3d11::DrawRecord& d) {
+  const void* target = GetSkitMovieTargetView();
+  if (target == nullptr || d.renderTargets[0] != target || !d.psResources[0]) return "";
+  ID3D11Resource* resource = nullptr;
+  d.psResources[0]->GetResource(&resource);
+  if (!resource) return "";
+  std::string line;
+  D3D11_RESOURCE_DIMENSION kind = D3D11_RESOURCE_DIMENSION_UNKNOWN;
+  resource->GetType(&kind);
+  if (kind == D3D11_RESOURCE_DIMENSION_TEXTURE2D) {
+    D3D11_TEXTURE2D_DESC desc;
+    static_cast<ID3D11Texture2D*>(resource)->GetDesc(&desc);
+    std::vector<uint8_t> bytes;
+    UINT pitch = 0, depthPitch = 0;
+    if (desc.Format == DXGI_FORMAT_B8G8R8A8_UNORM &&
+        platform::d3d11::ReadSubresource(resource, 0, 0, &bytes, &pitch, &depthPitch)) {
+      const size_t texel = size_t(desc.Height / 2) * pitch + size_t(desc.Width / 2) * 4;
+      char text[96];
+      if (texel + 4 <= bytes.size()) {
+        std::snprintf(text, sizeof text, "frame %u picture %zu %02x%02x%02x%02x\n", frame, index, bytes[texel + 2],
+                      bytes[texel + 1], bytes[texel], bytes[texel + 3]);
+        line = text;
+      }
+    }
+  }
+  resource->Release();
+  return line;
+}
+
 }  // namespace
 
 void EndDrawLogFrame() {
@@ -387,6 +419,7 @@ void EndDrawLogFrame() {
                   std::to_string(d.restarts) + "\n";
     gLogText += StateOfDraw(gLogFrame, i, d);
     gLogText += PlaceOfDraw(gLogFrame, i, d, viewProjectionInverse);
+    gLogText += PictureOfDraw(gLogFrame, i, d);
   }
   platform::d3d11::ClearDraws(ctx);
   if (gLogFrame == gLogLast) DebugPrintf("draw log: frames %u to %u recorded\n", gLogFirst.load(), gLogLast.load());

@@ -12,8 +12,9 @@
 //   of drawn frames FIRST..LAST (counted from 1) to the text file PATH, two
 //   lines per draw ("frame F draw I ...": the draw, its constants, program
 //   and first texture; "frame F state I ...": its target, stencil test and
-//   blend), and a last line with the frames the draw loop drew and the
-//   presents made since its first frame.
+//   blend; a draw into the skit movie's target adds "frame F picture I
+//   RRGGBBAA", the centre texel of its texture), and a last line with the
+//   frames the draw loop drew and the presents made since its first frame.
 #pragma once
 #include <cstdint>
 #include <string>

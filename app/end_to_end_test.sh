@@ -174,6 +174,9 @@
 #      healing save point, its first visit explained, then to the demo
 #      map's door, whose sequence plays before the path map loads (see
 #      there);
+#  54. the demo skit's movie in case 16's run: its movie, cue table and
+#      voice, the quad from the second frame after Open, the pictures of
+#      its cues in order, and the movie object released (see there).
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it. The demo run presents every frame
 # the draw thread draws, through the swap chain.
@@ -893,9 +896,13 @@ mkdir -p "$tmp/skitplay"
 cp -r "$tmp/demo/Data64" "$tmp/skitplay/Data64"
 write_settings skitplay
 printf '# The window focus only.\n' >"$tmp/focus.input"
-wait_for="^zandu: skit aid: skit over"
-run skitplay "$tmp/skitplay" 1 --accept-agreement --new-game --start-skit-at 1 --input-script "$tmp/focus.input"
+# Case 54 reads the same run: it waits for the skit movie's release.
+wait_for="^zandu: skit movie: object and target released"
+linger=0.5
+run skitplay "$tmp/skitplay" 1 --accept-agreement --new-game --start-skit-at 1 --input-script "$tmp/focus.input" \
+  --draw-log 1 100000 "$tmp/skitplay-draws.txt"
 wait_for=
+linger=
 python3 - "$tmp/skitplay.err" <<'PY' || fail "skitplay: the demo skit was not offered, played and ended as expected"
 import sys
 lines = [l.rstrip("\n")[len("zandu: "):] for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: skit")]
@@ -911,6 +918,57 @@ assert offers and offers[-1] == "skit offer: VC001", "offered before the boot: %
 # The refreshed offer without the seen skit, then control back.
 after = [l for l in lines[stop + 1:] if l.startswith(("skit offer", "skit aid"))]
 assert after[:2] == ["skit offer: VC003", "skit aid: skit over, flag 11 0, flag 21 0"], "after the stop: %s" % after
+PY
+end_case
+
+# 54. The demo skit's movie in case 16's run: VC001's movie and cue table
+# open (48 frames at 24 fps, three cues, a target of four thirds of the
+# render size); the voice starts with wave 0 ("VC001_JP.hca") at 0 ms; the
+# movie reaches its last frame before the skit stops, and the movie object
+# and its target are released after the stop. In the draw log the frame
+# after Open renders the movie into its target without the full-screen
+# quad, and every later frame of the movie draws the quad on the target's
+# texture; the pictures rendered follow the cues: the demo's colours of
+# cues 0, 1 and 2 in that order (the advance is capped, so no picture is
+# skipped); the quads end soon after the movie's last picture.
+python3 - "$tmp/skitplay.err" "$tmp/skitplay-draws.txt" <<'PY' || fail "skitmovie: the demo skit's movie did not play as expected"
+import re, sys
+log = [l.rstrip("\n")[len("zandu: "):] for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: skit")]
+def at(pattern):
+    found = [i for i, l in enumerate(log) if re.fullmatch(pattern, l)]
+    assert len(found) == 1, "%r logged %d times" % (pattern, len(found))
+    return found[0]
+opened = at(r"skit movie data64\\chat_swf\\VC001\.swf: opened, 48 frames at 24 fps, 3 cues, target (\d+) x (\d+)")
+width, height = re.fullmatch(r".* target (\d+) x (\d+)", log[opened]).groups()
+voice = at(r"skit voice VC001_JP\.hca: wave 0 started at 0 ms")
+last = at(r"skit movie VC001: last frame 47 reached")
+stopped = at(r"skit VC001: stopped")
+released = at(r"skit movie: object and target released")
+assert opened < voice < last < stopped < released, "order %s" % [opened, voice, last, stopped, released]
+print("skitmovie: target %sx%s" % (width, height))
+quads, pictures = set(), {}
+for l in open(sys.argv[2]):
+    m = re.match(r"frame (\d+) draw \d+ .* tex0 2d %sx%s$" % (width, height), l)
+    if m:
+        quads.add(int(m.group(1)))
+    m = re.fullmatch(r"frame (\d+) picture \d+ ([0-9a-f]{8})", l.rstrip("\n"))
+    if m:
+        pictures[int(m.group(1))] = m.group(2)
+assert pictures, "no picture rendered into the movie's target"
+frames = sorted(pictures)
+first = frames[0]
+assert first not in quads, "the frame after Open drew the quad"
+missing = [f for f in frames[1:] if f not in quads]
+assert not missing, "movie frames without the quad: %s" % missing[:10]
+runs = []
+for f in frames:
+    if not runs or runs[-1][0] != pictures[f]:
+        runs.append([pictures[f], 0])
+    runs[-1][1] += 1
+want = ["281ec8ff", "287896ff", "28d264ff"]
+assert [r[0] for r in runs] == want, "pictures %s" % runs
+assert max(quads) < max(frames) + 120, "quads long after the movie: %d, %d" % (max(quads), max(frames))
+print("skitmovie: %d frames rendered from frame %d, pictures %s, quads to frame %d" % (len(frames), first, runs, max(quads)))
 PY
 end_case
 

@@ -1,6 +1,7 @@
 // The skit player over the engine's own file handles: a packed skit pack
-// and skit script in a scratch data folder, loaded asynchronously, played
-// to the end and marked seen; a missing pack ends unmarked after the bound.
+// and skit script in a scratch data folder, loaded asynchronously, its
+// movie played to the end on a clock of the test's own and marked seen; a
+// missing pack ends unmarked after the bound.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -8,8 +9,13 @@
 
 #include "engine/file/file_handle.h"
 #include "engine/file/file_test_util.h"
+#include "engine/task.h"
 #include "engine/thread.h"
 #include "field/skit/movie/chat_movie.h"
+#include "gfx/device/front/front_test_env.h"
+#include "platform/win32/time.h"
+#include "testsupport/temp_dir.h"
+#include "tools/demo_skit_movie.h"
 #include "field/skit/skit_player.h"
 #include "field/skit/skit_test_util.h"
 #include "tools/cscript_writer.h"
@@ -17,13 +23,29 @@
 
 namespace {
 
+// A clock that moves a 60th of a second a frame (and a microsecond a read,
+// so that waits on it end).
+std::atomic<uint64_t> gTicks{1};
+uint64_t FakeCounter() { return gTicks += platform::win32::QueryFrequency() / 1000000 + 1; }
+
 class SkitPlayerFilesTest : public ::testing::Test {
  protected:
   SkitGuard g;
   engine::file::SimDevice sim;
   std::atomic<bool> stop{false};
   std::thread busy;
+  testsupport::DataFolder data;
+  static void SetUpTestSuite() {
+    if (GfxGetDevice() == nullptr) gfx::device::StartDevice(1280, 720, 0);
+    platform::win32::SetCounterSource(&FakeCounter);
+  }
+  static void TearDownTestSuite() { platform::win32::SetCounterSource(nullptr); }
   void SetUp() override {
+    // The skit's movie and cue table are plain files of the game folder.
+    const tools::DemoSkitMovieFiles movie = tools::WriteDemoSkitMovie(1, 0);
+    ASSERT_TRUE(data.Write("chat_swf/VC001.swf", movie.swf));
+    ASSERT_TRUE(data.Write("chat_swf/VC001.tof", movie.tof));
+    ASSERT_TRUE(data.MakeCurrent());
     TaskSystemInit();
     FileHandlePoolInit();
     busy = std::thread([this] {
@@ -50,6 +72,8 @@ class SkitPlayerFilesTest : public ::testing::Test {
     StopChatPlayer(false);
     stop = true;
     busy.join();
+    TaskRunQueue(5);  // the closed movie goes after present
+    TaskRunQueue(5);
   }
   // Frames (file task, then the player) until the player has gone.
   int Run(int limit) {
@@ -57,6 +81,8 @@ class SkitPlayerFilesTest : public ::testing::Test {
     for (; n < limit && IsChatPlayerBusy(); ++n) {
       FileTaskPoll(0);
       TaskRunQueue(1);
+      TaskRunQueue(5);
+      gTicks += platform::win32::QueryFrequency() / 60;
       ThreadSleep(1);
     }
     return n;
@@ -68,9 +94,11 @@ TEST_F(SkitPlayerFilesTest, PlaysAPackedPackToItsEnd) {
   const int frames = Run(2000);
   EXPECT_FALSE(IsChatPlayerBusy());
   EXPECT_TRUE(IsChatSeen(21));
-  // The frame clock runs its length after the start delay.
-  EXPECT_GE(frames, Chat::kChatFrameClockLength + kChatStartDelay - 1);
-  EXPECT_LT(frames, kChatReadyTimeout + Chat::kChatFrameClockLength);
+  // The movie's 2 s at 60 frames a second after the start delay: its
+  // frames at 24 a second, each advance at most a 60th.
+  const int movieFrames = int(tools::kDemoSkitMovieFrames * 60 / tools::kDemoSkitMovieRate);
+  EXPECT_GE(frames, movieFrames - 4);
+  EXPECT_LT(frames, kChatReadyTimeout + movieFrames + kChatStartDelay + 10);
   EXPECT_EQ(FileHandleCount(), 0);
 }
 

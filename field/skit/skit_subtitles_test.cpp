@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "engine/task.h"
 #include "field/skit/skit_presenter.h"
 #include "field/skit/skit_test_util.h"
 #include "game/state/pc_status.h"
@@ -166,23 +167,26 @@ TEST(SkitPresenter, NoMovieAndRates) {
   EXPECT_EQ(none.GetCue(0), nullptr);
 }
 
-TEST(SkitPresenter, FrameClockMovie) {
+// Without its files (here without a device as well) the skit movie is not
+// ready, stands still and counts as finished; Close empties the label and
+// leaves the deletion to the task after present.
+TEST(SkitPresenter, MovieWithoutItsFilesIsNotReady) {
+  TaskSystemInit();
   Chat::SetSkitMovieLabel("VC001");
   Chat::IChatMovieObject* m = Chat::MakeChatMovieObject();
   EXPECT_FALSE(m->IsReady());
   Chat::OpenChatMovie(m, 3);
-  EXPECT_TRUE(m->IsReady());
-  EXPECT_EQ(m->GetFrameCount(), Chat::kChatFrameClockLength);
-  m->Update(1);
-  EXPECT_EQ(m->GetFrame(), 0);  // not playing
+  EXPECT_FALSE(m->IsReady());
   m->Play();
-  for (int i = 0; i < Chat::kChatFrameClockLength; ++i) m->Update(1);
+  m->Update(1);
+  EXPECT_EQ(m->GetFrame(), 0);
   EXPECT_TRUE(m->IsFinished());
-  m->PrevFrame();
-  m->GoToFrame(-1);
-  EXPECT_TRUE(m->IsFinished());  // unsigned: -1 is past the end
+  EXPECT_EQ(m->GetCueCount(), 0);
+  EXPECT_EQ(m->GetCue(0), nullptr);
   m->Close();
   EXPECT_EQ(Chat::GetSkitMovieLabel(), "");
+  TaskRunQueue(5);
+  TaskRunQueue(5);
 }
 
 }  // namespace

@@ -17,8 +17,14 @@ namespace {
 
 bool IsPng(const uint8_t* d, size_t n) { return n >= 8 && std::memcmp(d, "\x89PNG\r\n\x1a\n", 8) == 0; }
 
+// An old encoder's "FF D9 FF D8" before the image, and an empty table
+// stream "FF D8 FF D9" before it (ffmpeg's movies), are skipped.
 void SkipBadMarkers(const uint8_t** d, size_t* n) {
   if (*n >= 4 && (*d)[0] == 0xFF && (*d)[1] == 0xD9 && (*d)[2] == 0xFF && (*d)[3] == 0xD8) {
+    *d += 4;
+    *n -= 4;
+  } else if (*n >= 6 && (*d)[0] == 0xFF && (*d)[1] == 0xD8 && (*d)[2] == 0xFF && (*d)[3] == 0xD9 && (*d)[4] == 0xFF &&
+             (*d)[5] == 0xD8) {
     *d += 4;
     *n -= 4;
   }

@@ -20,7 +20,8 @@ struct DecodeResult {
 
 // JPEG (tables may be null: the image carries its own) or PNG, told apart
 // by their first bytes. A leading "FF D9 FF D8" (an old encoder's marker
-// pair) is skipped.
+// pair) or "FF D8 FF D9" (an empty table stream, as ffmpeg writes) is
+// skipped.
 DecodeResult DecodeImage(const uint8_t* data, size_t size, const uint8_t* tables, size_t tablesSize);
 // A JPEG's alpha plane: width * height bytes, zlib-compressed.
 bool ApplyAlphaPlane(Bitmap* bitmap, const uint8_t* data, size_t size, std::string* error);

@@ -46,8 +46,10 @@ struct Bitmap {
   bool opaque = true;       // every alpha 255
 };
 
-// Kinds of the definitions a character id can name.
-enum class DefKind : uint8_t { kBitmap, kShape, kSound };
+// Kinds of the definitions a character id can name; kUndrawn for those the
+// kit reads past (video streams, text, fonts, buttons, sprites, morph
+// shapes, binary data): placing one shows nothing.
+enum class DefKind : uint8_t { kBitmap, kShape, kSound, kUndrawn };
 
 // A shape with a bitmap fill is drawn as that bitmap over its bounds; a
 // shape without one (outlines, solid or gradient fills) draws nothing.

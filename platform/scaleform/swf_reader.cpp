@@ -10,6 +10,30 @@
 namespace Scaleform::Swf {
 namespace {
 
+// Tags defining a character the kit does not draw: DefineButton (7, 34),
+// DefineFont (10, 48, 75), DefineText (11, 33), DefineEditText (37),
+// DefineSprite (39), DefineMorphShape (46, 84), DefineVideoStream (60),
+// DefineShape4 (83) and DefineBinaryData (87).
+bool IsUndrawnDefinition(uint16_t code) {
+  switch (code) {
+    case 7:
+    case 10:
+    case 11:
+    case 33:
+    case 34:
+    case 37:
+    case 39:
+    case 46:
+    case 48:
+    case 60:
+    case 75:
+    case 83:
+    case 84:
+    case 87: return true;
+    default: return false;
+  }
+}
+
 // Tag codes.
 enum : uint16_t {
   kEnd = 0,
@@ -131,6 +155,13 @@ struct Parser {
   std::map<uint16_t, std::pair<DefKind, int32_t>, std::less<>,
            KitAllocator<std::pair<const uint16_t, std::pair<DefKind, int32_t>>>>
       ids;
+  // Shapes whose bitmap fill named an id not (yet) a bitmap: {shape id,
+  // bitmap id} by shape index; and the copies bound to a bitmap, by
+  // (shape index, bitmap index).
+  std::map<int32_t, std::pair<uint16_t, uint16_t>, std::less<>,
+           KitAllocator<std::pair<const int32_t, std::pair<uint16_t, uint16_t>>>>
+      pendingFills;
+  std::map<uint64_t, int32_t, std::less<>, KitAllocator<std::pair<const uint64_t, int32_t>>> boundFills;
   KitVector<uint8_t> jpegTables;
   uint64_t bitmapBytes = 0;
   uint32_t frame = 0;  // the frame the tags now fill
@@ -173,7 +204,8 @@ struct Parser {
       p += 2;
     }
     const size_t colorBytes = code == kDefineShape3 ? 4 : 3;
-    for (uint32_t i = 0; i < count && s.bitmap < 0; ++i) {
+    int32_t pendingFill = -1;
+    for (uint32_t i = 0; i < count && s.bitmap < 0 && pendingFill < 0; ++i) {
       if (!need(1)) return Fail("shape fill style outside the tag", p);
       const uint8_t type = d[p++];
       if (type == 0x00) {
@@ -195,10 +227,12 @@ struct Parser {
         auto it = ids.find(bitmapId);
         // 0xFFFF is the "no bitmap" id that some encoders write.
         if (bitmapId != 0xFFFF) {
+          // A bitmap not defined yet is bound when the shape is placed
+          // (ffmpeg defines its shape once and its bitmap every frame).
           if (it == ids.end() || it->second.first != DefKind::kBitmap)
-            return Fail("shape " + std::to_string(id) + " fills with an undefined bitmap " + std::to_string(bitmapId),
-                        p);
-          s.bitmap = it->second.second;
+            pendingFill = bitmapId;
+          else
+            s.bitmap = it->second.second;
         }
         break;
       } else {
@@ -206,7 +240,30 @@ struct Parser {
       }
     }
     m.shapes.push_back(s);
+    if (pendingFill >= 0) pendingFills[int32_t(m.shapes.size() - 1)] = {id, uint16_t(pendingFill)};
     return Define(id, DefKind::kShape, int32_t(m.shapes.size() - 1), pos);
+  }
+
+  // The shape a placement shows: one whose fill waited for its bitmap gets
+  // the bitmap its id names now (one copy per shape and bitmap).
+  base::Status BindFill(int32_t* shape, size_t at) {
+    auto pending = pendingFills.find(*shape);
+    if (pending == pendingFills.end()) return {};
+    const auto [shapeId, bitmapId] = pending->second;
+    auto it = ids.find(bitmapId);
+    if (it == ids.end() || it->second.first != DefKind::kBitmap)
+      return Fail("shape " + std::to_string(shapeId) + " fills with an undefined bitmap " + std::to_string(bitmapId),
+                  at);
+    const uint64_t key = uint64_t(uint32_t(*shape)) << 32 | uint32_t(it->second.second);
+    auto bound = boundFills.find(key);
+    if (bound == boundFills.end()) {
+      Swf::Shape copy = m.shapes[size_t(*shape)];
+      copy.bitmap = it->second.second;
+      m.shapes.push_back(copy);
+      bound = boundFills.emplace(key, int32_t(m.shapes.size() - 1)).first;
+    }
+    *shape = bound->second;
+    return {};
   }
 
   base::Status ShapeOf(uint16_t id, size_t at, int32_t* out) {
@@ -214,7 +271,7 @@ struct Parser {
     if (it == ids.end()) return Fail("placement of undefined character " + std::to_string(id), at);
     // Bitmaps placed directly and other kinds show nothing here.
     *out = it->second.first == DefKind::kShape ? it->second.second : -1;
-    return {};
+    return *out >= 0 ? BindFill(out, at) : base::Status{};
   }
 
   base::Status CheckDepth(uint32_t depth, size_t at) {
@@ -433,7 +490,12 @@ struct Parser {
         return {};
       }
       case kDoAction: return Actions(pos, end);
-      default: return {};  // not played by our kit: skipped by its length
+      default:
+        // Not played by our kit: skipped by its length. A definition among
+        // them still defines its character (ffmpeg's movies place their
+        // video stream), which then shows nothing.
+        if (IsUndrawnDefinition(code) && len >= 2) return Define(base::LoadU16LE(d + pos), DefKind::kUndrawn, -1, pos);
+        return {};
     }
   }
 };
@@ -508,7 +570,7 @@ base::Result<MovieData> ReadMovie(const uint8_t* data, size_t size) {
     auto info = ParseHeader(d, n, &pos);
     if (!info) return info.error();
     if (info->frameCount == 0) return Fail("movie without frames", pos - 2);
-    Parser p{d, n, {}, {}, {}, 0, 0, {}};
+    Parser p{d, n, {}, {}, {}, {}, {}, 0, 0, {}};
     p.m.info = *info;
     p.m.frames.resize(info->frameCount);
     while (pos < n) {

@@ -14,6 +14,7 @@
 
 #include "platform/scaleform/capture.h"
 #include "platform/scaleform/gfx_player.h"
+#include "platform/scaleform/swf_bitmaps.h"
 #include "tools/swf_writer.h"
 
 namespace {
@@ -304,6 +305,81 @@ TEST_F(SwfTest, TimelineAndDisplayList) {
 
 // A long stall moves at most 1 + catch-up frames; a playing movie wraps to
 // frame 0 and has looped from then on.
+// A character defined by a tag the kit reads past (here a video stream of
+// id 0, as ffmpeg writes it, with its frames) may be placed and shows
+// nothing; placing an id nothing defined is still refused.
+TEST_F(SwfTest, UndrawnDefinitionsArePlacedAsNothing) {
+  for (bool defined : {true, false}) {
+    tools::SwfWriter w(40, 20, 10.0f);
+    const uint16_t red = w.BitmapShape(w.LosslessBitmap(tools::SolidSwfImage(2, 2, 255, 0, 0), 1), 20, 20);
+    // DefineVideoStream: id 0, 2 frames, 40 x 20, flags, codec 2 (flv1).
+    if (defined) w.Tag(60, {0, 0, 2, 0, 40, 0, 20, 0, 0, 2});
+    w.Place(0, 1);
+    w.Place(red, 2);
+    w.Tag(61, {0, 0, 0, 0, 1, 2, 3});  // VideoFrame
+    w.ShowFrame();
+    w.ShowFrame();
+    const tools::Bytes file = w.Finish(false);
+    auto m = Swf::ReadMovie(file.data(), file.size());
+    if (!defined) {
+      EXPECT_FALSE(m);
+      continue;
+    }
+    ASSERT_TRUE(m) << m.error().ToString();
+    EXPECT_EQ(m->frames.size(), 2u);
+    auto holder = Ptr<GFx::MovieDataHolder>::Adopt(new GFx::MovieDataHolder(std::move(m.value())));
+    auto movie = Ptr<GFx::Movie>::Adopt(new GFx::Movie(holder, GFx::StateBag{}, nullptr));
+    movie->Advance(0.0f, 0, true);
+    Ptr<Render::Capture> c = movie->GetDisplayHandle()->Newest();
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->items.size(), 1u) << "the red shape only";
+  }
+}
+
+// A shape filled with a bitmap defined after it shows that bitmap where it
+// is placed after it; placed before any such bitmap it is refused.
+TEST_F(SwfTest, FillsBindTheirBitmapWherePlaced) {
+  for (bool early : {false, true}) {
+    tools::SwfWriter w(4, 4, 10.0f);
+    const uint16_t shape = w.BitmapShape(2, 4, 4);  // id 1, filled with id 2
+    if (early) w.Place(shape, 1);
+    ASSERT_EQ(w.LosslessBitmap(tools::SolidSwfImage(4, 4, 255, 0, 0), 1), 2);
+    if (!early) w.Place(shape, 1);
+    w.ShowFrame();
+    const tools::Bytes file = w.Finish(false);
+    auto m = Swf::ReadMovie(file.data(), file.size());
+    if (early) {
+      ASSERT_FALSE(m);
+      EXPECT_NE(m.error().what.find("fills with an undefined bitmap 2"), std::string::npos) << m.error().what;
+      continue;
+    }
+    ASSERT_TRUE(m) << m.error().ToString();
+    auto holder = Ptr<GFx::MovieDataHolder>::Adopt(new GFx::MovieDataHolder(std::move(m.value())));
+    auto movie = Ptr<GFx::Movie>::Adopt(new GFx::Movie(holder, GFx::StateBag{}, nullptr));
+    movie->Advance(0.0f, 0, true);
+    std::vector<uint8_t> px(4 * 4 * 4);
+    Ptr<Render::Capture> c = movie->GetDisplayHandle()->Newest();
+    ASSERT_TRUE(c);
+    Render::ComposeCapture(*c, px.data());
+    EXPECT_EQ(px[2], 255) << "red";
+    EXPECT_EQ(px[3], 255);
+  }
+}
+
+// A JPEG behind an empty table stream "FF D8 FF D9" (ffmpeg's bitmaps) or
+// an old encoder's "FF D9 FF D8" decodes as the JPEG alone.
+TEST_F(SwfTest, JpegBehindMarkerPairs) {
+  const tools::Bytes jpeg = tools::EncodeJpeg(tools::SolidSwfImage(8, 8, 10, 200, 30), 95);
+  for (const tools::Bytes& prefix : {tools::Bytes{0xFF, 0xD8, 0xFF, 0xD9}, tools::Bytes{0xFF, 0xD9, 0xFF, 0xD8}}) {
+    tools::Bytes image = prefix;
+    image.insert(image.end(), jpeg.begin(), jpeg.end());
+    Swf::DecodeResult r = Swf::DecodeImage(image.data(), image.size(), nullptr, 0);
+    ASSERT_TRUE(r.ok()) << r.error;
+    EXPECT_EQ(r.bitmap.width, 8u);
+    EXPECT_NEAR(r.bitmap.bgra[1], 200, 4);
+  }
+}
+
 TEST_F(SwfTest, CatchUpAndLoop) {
   tools::SwfWriter w(10, 10, 20.0f);
   for (int i = 0; i < 10; ++i) w.ShowFrame();

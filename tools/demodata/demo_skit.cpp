@@ -1,9 +1,12 @@
 #include "tools/demodata/demo_skit.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 
 #include "base/bytes.h"
 #include "tools/cscript_writer.h"
+#include "tools/demo_skit_movie.h"
 #include "tools/packed_writer.h"
 #include "tools/skit_list_writer.h"
 
@@ -82,6 +85,25 @@ bool AddDemoSkitEntries(std::vector<Fps4Entry>* entries, bool damaged) {
     return false;
   }
   entries->push_back(Entry("chat.so", script->bytes));
+  return true;
+}
+
+bool WriteDemoSkitMovies(const std::string& folder) {
+  const std::string dir = folder + "/chat_swf";
+  mkdir(dir.c_str(), 0755);
+  for (int skit = 1; skit <= 3; ++skit)
+    for (int language = 0; language < 2; ++language) {
+      const DemoSkitMovieFiles files = WriteDemoSkitMovie(skit, language);
+      const std::string base = dir + "/" + DemoSkitMovieName(skit, language);
+      if (!WriteFileBytes(base + ".swf", files.swf) || !WriteFileBytes(base + ".tof", files.tof)) {
+        std::fprintf(stderr, "demodata: cannot write %s\n", base.c_str());
+        return false;
+      }
+    }
+  if (!WriteFileBytes(dir + "/SkitSoundFiles.awb", WriteDemoSkitVoiceBank())) {
+    std::fprintf(stderr, "demodata: cannot write the skit voice bank\n");
+    return false;
+  }
   return true;
 }
 

@@ -898,6 +898,7 @@ int main(int argc, char** argv) {
   }
   if (!tools::demodata::WriteDemoScenario(folder)) return 1;
   if (!tools::demodata::WriteDemoMovie(folder)) return 1;
+  if (!tools::demodata::WriteDemoSkitMovies(folder)) return 1;
   if (!tools::demodata::WriteDemoTalk(folder)) return 1;
   if (!tools::demodata::WriteDemoBattle(folder)) return 1;
   if (!tools::demodata::WriteDemoMenuFiles(folder)) return 1;

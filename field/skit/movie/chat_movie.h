@@ -3,13 +3,13 @@
 // the cue records that subtitles read; and the one factory through which the
 // skit player makes its movie object.
 //
-// CScFormChatMovieObject is, for now, a frame clock: Open makes it ready
-// with a fixed length of kChatFrameClockLength frames, Update advances one
-// frame a call while playing, and it has neither picture nor cues. The UI
-// movie kit replaces its inside, not its interface.
+// CScFormChatMovieObject plays the skit's movie on our UI movie kit.
 #pragma once
 #include <cstdint>
 #include <string>
+
+class SkitMovieRenderTarget;
+struct SkitMovieState;
 
 namespace Chat {
 
@@ -51,49 +51,71 @@ class IChatMovieObject {
   virtual int GetCueCount() { return 0; }
 };
 
-inline constexpr int kChatFrameClockLength = 240;
-
+// The skit movie on our UI movie kit: Open loads the skit's movie and cue
+// table, Update advances it on the engine's timer (at most 0.02 s a frame),
+// Draw posts the render into the off-screen target (draw thread) and, from
+// the frame after Open on, the full-screen quad on "ScaleformTexture". Only
+// one skit movie exists at a time; its kit objects live in the shared
+// SkitMovieState, its target in this object.
 class CScFormChatMovieObject : public IChatMovieObject {
  public:
-  // Close disposes of the object; nothing else deletes it.
+  CScFormChatMovieObject();
+  CScFormChatMovieObject(const CScFormChatMovieObject&) = delete;
+  CScFormChatMovieObject& operator=(const CScFormChatMovieObject&) = delete;
+
   void Setup(int) override {}
+  // Ends the movie and its sound; the object is deleted by a task on the
+  // draw thread after the present of the current frame, never by callers.
   void Close() override;
   void Update(float) override;
-  void Play() override { playing_ = true; }
-  void Stop() override { playing_ = false; }
-  void Pause() override { playing_ = false; }
-  void Resume() override { playing_ = true; }
-  bool IsPlaying() override { return playing_; }
-  bool IsReady() override { return loaded_; }
-  void GoToFrame(int n) override {
-    frame_ = n;
-    Stop();
-  }
-  int GetFrame() override { return frame_; }
-  int GetFrameCount() override { return loaded_ ? kChatFrameClockLength : 0; }
-  void PrevFrame() override { --frame_; }
-  void NextFrame() override { ++frame_; }
+  void Draw() override;
+  void Play() override;
+  void Stop() override;
+  void Pause() override;
+  void Resume() override;
+  bool IsPlaying() override;
+  bool IsReady() override;
+  void GoToFrame(int n) override;
+  int GetFrame() override;
+  int GetFrameCount() override;
+  void PrevFrame() override;
+  void NextFrame() override;
   bool IsFinished() override;
-  void SetRate(float rate) override { rate_ = rate; }
-  float GetRate() override { return rate_; }
-  SkitMovieCue* GetCue(int) override { return nullptr; }
-  int GetCueCount() override { return 0; }
+  void SetRate(float rate) override;
+  float GetRate() override;
+  int GetWidth() override;
+  int GetHeight() override;
+  // Null outside 0 .. GetCueCount() - 1.
+  SkitMovieCue* GetCue(int index) override;
+  int GetCueCount() override;
 
-  void SetSubtitleCount(int count) { subtitleCount_ = count; }
-  int GetSubtitleCount() const { return subtitleCount_; }
-  // Opens the movie of the label set with SetSkitMovieLabel.
+  void SetSubtitleCount(int count);
+  int GetSubtitleCount() const;
+  // Opens the movie of the label set with SetSkitMovieLabel:
+  // "data64\chat_swf\" + label (+ "_us" for English voices) + ".swf" and
+  // its ".tof" cue table. A failure leaves the object not ready.
   void Open();
-  const std::string& GetLabel() const { return label_; }
+  const std::string& GetLabel() const;
+  SkitMovieRenderTarget* GetTarget() const { return target_; }
+
+  // The render callback (draw thread, render list of draw queue 1).
+  static void RenderMovieToTexture(void* object);
 
  private:
-  ~CScFormChatMovieObject() override = default;
-  bool playing_ = false;
-  bool loaded_ = false;
-  int frame_ = 0;
-  float rate_ = 0.0f;
-  int subtitleCount_ = 0;
-  std::string label_;
+  ~CScFormChatMovieObject() override;
+  friend void TermScaleFormTask(uint64_t self);
+  SkitMovieState* state_;
+  SkitMovieRenderTarget* target_;
+  bool endLogged_ = false;
+  uint32_t closeFrame_ = 0;  // the update frame of Close
 };
+
+// The one-shot tasks of queue 5 (draw thread, after present): the deletion
+// of a closed movie object, once the update frame of its Close has been
+// drawn (so after every render command posted before Close), and the move
+// of the movie to the frame set by PrevFrame / NextFrame.
+void TermScaleFormTask(uint64_t self);
+void GoToFrameScaleFormTask(uint64_t self);
 
 // The label whose movie the next Open opens.
 void SetSkitMovieLabel(const char* label);

@@ -91,6 +91,9 @@ struct SkitMovieState {
   Scaleform::Ptr<VraxScaleFormSoundRenderer> soundRenderer;
   Scaleform::Ptr<Scaleform::GFx::Audio> audioState;
   std::unique_ptr<VraxScaleformTimerOverride> timerOverride;
+  // The movie object whose Open made the movie; only its destruction
+  // releases the movie.
+  const void* owner = nullptr;
 };
 
 // The one state, built on first use.

@@ -1,6 +1,8 @@
 // The skit movie's off-screen target.
 #include "field/skit/movie/skit_movie_render_target.h"
 
+#include <atomic>
+
 #include "engine/file/load_file.h"
 #include "field/event/event_system.h"
 #include "gfx/device/d3d9on11/device.h"
@@ -11,6 +13,12 @@
 SkitMovieTargetSize SkitMovieTargetSizeFor(float renderWidth, float renderHeight) {
   return {int32_t(renderWidth * 4.0f / 3.0f), int32_t(renderHeight * 4.0f / 3.0f)};
 }
+
+namespace {
+std::atomic<const void*> gTargetView{nullptr};
+}  // namespace
+
+const void* GetSkitMovieTargetView() { return gTargetView.load(); }
 
 SkitMovieRenderTarget::SkitMovieRenderTarget() { Create(); }
 
@@ -78,10 +86,13 @@ void SkitMovieRenderTarget::Create() {
   if (depth != nullptr) depth->Release();
   GfxLeaveResourceLock();
   GfxLeaveResourceLock();
+  if (valid_) gTargetView = renderTargetView_;
   if (!valid_) DebugPrintf("skit movie target of %d x %d not made\n", width_, height_);
 }
 
 void SkitMovieRenderTarget::Release() {
+  const void* mine = renderTargetView_;
+  if (mine != nullptr) gTargetView.compare_exchange_strong(mine, nullptr);
   if (hal_) {
     hal_->ShutdownHAL();
     hal_.reset();

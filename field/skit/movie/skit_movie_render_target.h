@@ -22,6 +22,11 @@ struct SkitMovieTargetSize {
 // gives 1706 x 960).
 SkitMovieTargetSize SkitMovieTargetSizeFor(float renderWidth, float renderHeight);
 
+// The colour view of the newest target made and not yet released (null for
+// none): draw records name the target they drew into by this view. Only to
+// compare with; it may be released on another thread at any time.
+const void* GetSkitMovieTargetView();
+
 class SkitMovieRenderTarget {
  public:
   // Runs Create.

@@ -44,6 +44,7 @@ bool SwfSoundStreamer::Prepare() {
   const std::optional<int32_t> index = FindSkitVoiceEntry(renderer_->GetSoundName().c_str());
   if (!index || !atom::WaveBankHasWave(renderer_->GetBank(), *index)) return false;
   atom::SetWave(renderer_->GetPlayer(), renderer_->GetBank(), *index);
+  entry_ = *index;
   prepared_ = true;
   return true;
 }
@@ -89,6 +90,9 @@ Scaleform::Sound::SoundChannel* VraxSoundSampleAux::Start(bool) {
     atom::ExecuteServer();
     ThreadSleep(1);
   }
+  DebugPrintf("skit voice %s: wave %d started at %lld ms%s\n", r->GetSoundName().c_str(),
+              streamer_ ? streamer_->GetEntry() : -1, static_cast<long long>(r->GetStartPosition()),
+              atom::GetStatus(r->GetPlayer()) == atom::kStatusPlaying ? "" : " (not playing)");
   return channel;
 }
 

@@ -49,11 +49,14 @@ class SwfSoundStreamer : public Scaleform::Sound::SoundRenderer::AuxStreamer, pu
   // wave in the bank (the sound is then not played).
   bool Prepare();
   VraxScaleFormSoundRenderer* GetRenderer() const { return renderer_; }
+  // The bank entry of the wave (-1 before Prepare found one).
+  int32_t GetEntry() const { return entry_; }
 
  private:
   Scaleform::Ptr<Scaleform::Sound::SoundData> data_;
   VraxScaleFormSoundRenderer* renderer_;
   bool prepared_ = false;
+  int32_t entry_ = -1;
 };
 
 class VraxSoundSampleAux : public Scaleform::Sound::SoundSample, public DListNode {

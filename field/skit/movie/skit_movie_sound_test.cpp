@@ -12,6 +12,7 @@
 #include "field/skit/movie/skit_movie_kit.h"
 #include "platform/xaudio2/xaudio2.h"
 #include "sound/game/voice_tables.h"
+#include "testsupport/require.h"
 #include "testsupport/temp_dir.h"
 #include "tools/sound_writer.h"
 #include "tools/swf_writer.h"
@@ -130,6 +131,28 @@ TEST_F(SkitMovieSound, RestartsFromTheStoredPosition) {
   auto third = StartSound();
   ASSERT_TRUE(third);
   EXPECT_FLOAT_EQ(FirstPlayed(), At(japanese_, 72000));
+}
+
+// The same offset measured by sox: the wave cut at 1.5 s by time begins
+// with the sample the voice plays first from a stored position of 1.5 s.
+TEST_F(SkitMovieSound, StartPositionMatchesSoxsCut) {
+  KW_REQUIRE_TOOL(testsupport::CommandSucceeds("sox --version"), "sox");
+  ASSERT_TRUE(data_.dir().Write("voice.wav", Wav(japanese_)));
+  const std::string cut = data_.dir().Path("cut.raw");
+  ASSERT_TRUE(testsupport::CommandSucceeds("sox '" + data_.dir().Path("voice.wav") +
+                                           "' -t raw -e signed-integer -b 16 -L '" + cut + "' trim 1.5"));
+  const std::vector<uint8_t> raw = testsupport::ReadBytes(cut);
+  ASSERT_GE(raw.size(), 2u);
+  EXPECT_EQ(raw.size() / 2, japanese_.size() - 72000) << "sox cut at another sample";
+  const int16_t soxFirst = int16_t(raw[0] | raw[1] << 8);
+  SetAudioLanguage(0);
+  renderer_->SetSoundName("VC001");
+  auto first = StartSound();
+  ASSERT_TRUE(first);
+  first->SetPosition(1.5f);
+  auto again = StartSound();
+  ASSERT_TRUE(again);
+  EXPECT_FLOAT_EQ(FirstPlayed(), float(soxFirst) / 32768.0f);
 }
 
 // Pausing twice is one pause, and one resume ends it; Update asks to be

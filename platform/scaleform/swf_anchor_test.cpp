@@ -1,0 +1,154 @@
+// Our movie reader against other tools: a movie Debian's ffmpeg writes with
+// flv1 video gives its header's frame count and rate and plays for that
+// time, and its MJPEG movies compose like ffmpeg decodes them; PNG and JPEG
+// bitmaps decode to ImageMagick's pixels.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/scaleform/capture.h"
+#include "platform/scaleform/gfx_player.h"
+#include "platform/scaleform/swf_bitmaps.h"
+#include "platform/scaleform/swf_reader.h"
+#include "testsupport/require.h"
+#include "testsupport/temp_dir.h"
+#include "tools/swf_writer.h"
+
+namespace {
+
+using namespace Scaleform;
+
+class MallocAlloc : public SysAlloc {
+ public:
+  void* Alloc(size_t size, size_t) override { return std::malloc(size); }
+  void Free(void* ptr, size_t, size_t) override { std::free(ptr); }
+  void* Realloc(void* p, size_t, size_t n, size_t) override { return std::realloc(p, n); }
+};
+
+class SwfAnchorTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    static MallocAlloc alloc;
+    System::Init(MemoryHeap::HeapDesc{}, &alloc);
+  }
+  testsupport::TempDir dir_{"kw_swf_anchor_"};
+};
+
+// 120 frames at 24 a second: the header's figures, and the timeline on its
+// last frame after 119 frame times, back on frame 0 (looped) after 120.
+TEST_F(SwfAnchorTest, FfmpegFlv1MovieGivesItsFramesAndRate) {
+  KW_REQUIRE_TOOL(testsupport::CommandSucceeds("ffmpeg -version"), "ffmpeg");
+  const std::string path = dir_.Path("flv1.swf");
+  ASSERT_TRUE(
+      testsupport::CommandSucceeds("ffmpeg -v error -y -f lavfi -i testsrc=size=160x96:rate=24 -frames:v 120 "
+                                   "-c:v flv1 -f swf '" +
+                                   path + "'"));
+  const std::vector<uint8_t> file = testsupport::ReadBytes(path);
+  auto info = Swf::ReadMovieInfo(file.data(), file.size());
+  ASSERT_TRUE(info.ok()) << info.error().what;
+  EXPECT_EQ(info->frameCount, 120u);
+  EXPECT_FLOAT_EQ(info->frameRate, 24.0f);
+  EXPECT_EQ(info->width, 160u);
+  EXPECT_EQ(info->height, 96u);
+  auto movie = Swf::ReadMovie(file.data(), file.size());
+  ASSERT_TRUE(movie.ok()) << movie.error().what;
+  auto holder = Ptr<GFx::MovieDataHolder>::Adopt(new GFx::MovieDataHolder(std::move(movie.value())));
+  auto m = Ptr<GFx::Movie>::Adopt(new GFx::Movie(holder, GFx::StateBag{}, nullptr));
+  m->Advance(0.0f, 0, false);
+  EXPECT_EQ(m->GetCurrentFrame(), 0u);
+  for (int i = 0; i < 119; ++i) m->Advance(1.0f / 24.0f, 0, false);
+  EXPECT_EQ(m->GetCurrentFrame(), 119u);
+  EXPECT_FALSE(m->HasLooped());
+  m->Advance(1.0f / 24.0f, 0, false);
+  EXPECT_EQ(m->GetCurrentFrame(), 0u);
+  EXPECT_TRUE(m->HasLooped());
+}
+
+// ffmpeg's MJPEG movies (its shape defined once, before its bitmap; then
+// DefineBitsJPEG2, PlaceObject, RemoveObject and FreeCharacter each frame;
+// the header's frame count 0, set here to the frames shown) compose each
+// frame like ffmpeg's own decoding of them, within the two JPEG decoders'
+// difference.
+TEST_F(SwfAnchorTest, FfmpegMjpegFramesComposeLikeFfmpegDecodesThem) {
+  KW_REQUIRE_TOOL(testsupport::CommandSucceeds("ffmpeg -version"), "ffmpeg");
+  constexpr uint32_t kW = 160, kH = 96, kFrames = 10;
+  const std::string path = dir_.Path("mjpeg.swf"), raw = dir_.Path("mjpeg.bgra");
+  ASSERT_TRUE(
+      testsupport::CommandSucceeds("ffmpeg -v error -y -f lavfi -i testsrc=size=160x96:rate=24 -frames:v 10 "
+                                   "-c:v mjpeg -q:v 2 -f swf '" +
+                                   path + "'"));
+  ASSERT_TRUE(
+      testsupport::CommandSucceeds("ffmpeg -v error -y -i '" + path + "' -f rawvideo -pix_fmt bgra '" + raw + "'"));
+  std::vector<uint8_t> file = testsupport::ReadBytes(path);
+  const std::vector<uint8_t> want = testsupport::ReadBytes(raw);
+  ASSERT_EQ(want.size(), size_t(kW) * kH * 4 * kFrames);
+  // The frame count sits after the stage rectangle and the rate.
+  ASSERT_GT(file.size(), 9u);
+  const size_t countAt = 8 + (5 + 4 * (file[8] >> 3) + 7) / 8 + 2;
+  ASSERT_EQ(file[countAt] | file[countAt + 1] << 8, 0) << "ffmpeg now writes the frame count";
+  file[countAt] = uint8_t(kFrames);
+  auto movie = Swf::ReadMovie(file.data(), file.size());
+  ASSERT_TRUE(movie.ok()) << movie.error().what;
+  ASSERT_EQ(movie->frames.size(), size_t(kFrames));
+  auto holder = Ptr<GFx::MovieDataHolder>::Adopt(new GFx::MovieDataHolder(std::move(movie.value())));
+  auto m = Ptr<GFx::Movie>::Adopt(new GFx::Movie(holder, GFx::StateBag{}, nullptr));
+  std::vector<uint8_t> got(size_t(kW) * kH * 4);
+  for (uint32_t f = 0; f < kFrames; ++f) {
+    m->Advance(f == 0 ? 0.0f : 1.0f / 24.0f, 0, true);
+    ASSERT_EQ(m->GetCurrentFrame(), f);
+    Ptr<Render::Capture> c = m->GetDisplayHandle()->Newest();
+    ASSERT_TRUE(c);
+    Render::ComposeCapture(*c, got.data());
+    const uint8_t* ref = want.data() + size_t(f) * got.size();
+    int worst = 0;
+    uint64_t total = 0;
+    for (size_t i = 0; i < got.size(); ++i) {
+      if (i % 4 == 3) continue;  // alpha: ffmpeg's is opaque, checked below for ours
+      const int d = std::abs(int(got[i]) - int(ref[i]));
+      worst = std::max(worst, d);
+      total += uint64_t(d);
+    }
+    EXPECT_LE(double(total) / double(size_t(kW) * kH * 3), 2.0) << "frame " << f;
+    EXPECT_LE(worst, 48) << "frame " << f;
+    EXPECT_EQ(got[3], 255) << "frame " << f;
+  }
+}
+
+// ImageMagick's own decoding of our writer's PNG (exact) and JPEG (within
+// one step: both go through libjpeg, with their own colour conversion).
+TEST_F(SwfAnchorTest, BitmapsMatchImageMagicksPixels) {
+  KW_REQUIRE_TOOL(testsupport::CommandSucceeds("convert -version"), "ImageMagick");
+  tools::SwfImage image = tools::SolidSwfImage(64, 48, 0, 0, 0);
+  for (uint32_t y = 0; y < 48; ++y)
+    for (uint32_t x = 0; x < 64; ++x) {
+      uint8_t* p = &image.bgra[(size_t(y) * 64 + x) * 4];
+      p[0] = uint8_t(x * 4), p[1] = uint8_t(y * 5), p[2] = uint8_t(200 - x - y), p[3] = 255;
+    }
+  const struct {
+    const char* name;
+    tools::Bytes bytes;
+    int tolerance;
+  } cases[] = {{"picture.png", tools::EncodePng(image), 0}, {"picture.jpg", tools::EncodeJpeg(image, 90), 1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(dir_.Write(c.name, c.bytes));
+    const std::string raw = dir_.Path(std::string(c.name) + ".bgra");
+    ASSERT_TRUE(testsupport::CommandSucceeds("convert '" + dir_.Path(c.name) + "' -depth 8 'bgra:" + raw + "'"));
+    const std::vector<uint8_t> want = testsupport::ReadBytes(raw);
+    Swf::DecodeResult got = Swf::DecodeImage(c.bytes.data(), c.bytes.size(), nullptr, 0);
+    ASSERT_TRUE(got.ok()) << got.error;
+    ASSERT_EQ(got.bitmap.width, 64u);
+    ASSERT_EQ(got.bitmap.height, 48u);
+    ASSERT_EQ(want.size(), size_t(64) * 48 * 4);
+    ASSERT_EQ(got.bitmap.bgra.size(), want.size());
+    int worst = 0;
+    for (size_t i = 0; i < want.size(); ++i) worst = std::max(worst, std::abs(int(got.bitmap.bgra[i]) - int(want[i])));
+    EXPECT_LE(worst, c.tolerance);
+  }
+}
+
+}  // namespace
