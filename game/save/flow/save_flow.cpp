@@ -167,7 +167,7 @@ bool CMemoryCardData::ScanStep() {
   if (listComplete) return true;
   if (readInFlight) {
     if (scanPosition < kSaveSlots) {
-      if (GetSaveStorageResult() == KW::CPlayDataManager::kSuccess) {
+      if (GetSaveStorageResult() == KW::CPlayDataManager::kSuccess && CheckScannedFile(scanPosition)) {
         CheckSlotHeader(scanPosition);
         status_[scanPosition] = kSaveSlotValid;
       } else {
@@ -179,13 +179,47 @@ bool CMemoryCardData::ScanStep() {
   }
   for (; scanPosition < kSaveSlots; ++scanPosition) {
     if (HasSaveFile(0, scanPosition)) {
-      StartSaveRead(0, scanPosition, headers_[scanPosition], kSaveHeadSize);
+      // The whole file up to the storage's read buffer (a file under the
+      // header's size fails its read).
+      const int64_t length = SaveFileLength(0, scanPosition);
+      scanLength_ = length;
+      scanFile_.resize(size_t(std::clamp<int64_t>(length, kSaveHeadSize, KW::CPlayDataManager::kReadBufferSize)));
+      StartSaveRead(0, scanPosition, scanFile_.data(), uint32_t(scanFile_.size()));
       readInFlight = true;
       return false;
     }
     status_[scanPosition] = kSaveSlotEmpty;
   }
   return true;
+}
+
+bool CMemoryCardData::CheckScannedFile(int slot) {
+  std::memcpy(headers_[slot], scanFile_.data(), kSaveHeadSize);
+  const uint32_t stated = base::LoadU32LE(headers_[slot] + 12);
+  const uint64_t whole = uint64_t(kSaveHeadSize) + stated;
+  char name[32];
+  MakeSaveFileName(name, sizeof name, 0, slot);
+  base::Status s;
+  if (scanLength_ < 0 || uint64_t(scanLength_) < whole) {
+    s = base::Error::At("file cut short (" + std::to_string(scanLength_) + " of " + std::to_string(whole) + " bytes)",
+                        size_t(std::max<int64_t>(scanLength_, 0)));
+  } else if (whole <= scanFile_.size()) {
+    // The image read whole: its layout (a packed one, its container header).
+    const uint8_t* image = scanFile_.data() + kSaveHeadSize;
+    if (IsKwzcHeader(image, stated)) {
+      base::Result<uint64_t> unpacked = CheckUnpackedSize(image, stated);
+      if (!unpacked.ok()) s = unpacked.error();
+    } else if (base::Result<ImageLayout> layout = CheckSaveImage(image, stated); !layout.ok()) {
+      base::Error e = layout.error();
+      e.what = "save image: " + e.what;
+      e.offset += kSaveHeadSize;
+      s = e;
+    }
+  }
+  if (s.ok()) return true;
+  base::Error e = s.error();
+  DebugPrintf("save scan: %s\n", e.In(name).ToString().c_str());
+  return false;
 }
 
 void CMemoryCardData::CheckSlotHeader(int slot) {

@@ -98,6 +98,10 @@ class CMemoryCardData {
   // One step of the slot scan; true when the scan is complete.
   bool ScanStep();
   void CheckSlotHeader(int slot);
+  // The slot's file just read by the scan: its header is kept; false (the
+  // reason logged) when the file is shorter than its header says or its
+  // image's layout does not check.
+  bool CheckScannedFile(int slot);
   // Assembles the file of the current record and image and starts its write.
   void StartSave(int slot);
   // Marks the slot valid with the header of the file just written.
@@ -114,6 +118,8 @@ class CMemoryCardData {
  private:
   uint32_t imageSize_ = 0;
   std::vector<uint8_t> fileBuffer_;
+  std::vector<uint8_t> scanFile_;  // the file being scanned, and its length
+  int64_t scanLength_ = 0;
   uint8_t headers_[game::save::kSaveSlots][game::save::kSaveHeadSize] = {};
   SaveInfo infos_[game::save::kSaveSlots] = {};
   int32_t status_[game::save::kSaveSlots] = {};
