@@ -90,6 +90,12 @@ std::atomic<uint32_t> gLogFirst = 0;
 std::atomic<uint32_t> gLogLast = 0;
 std::string gLogPath;
 std::atomic<uint32_t> gLogFrame = 0;
+// A range started at a work frame: that frame (0: none), the frames still to
+// log, and the work frame of the last frame drawn (draw thread).
+std::atomic<uint32_t> gLogFromWork = 0;
+std::atomic<uint32_t> gLogWorkLeft = 0;
+uint32_t gLastBuilt = 0;
+bool gLogThisFrame = false;    // draw thread: the frame being drawn is logged
 uint32_t gPresentsBefore = 0;  // the device's presents before the first frame
 std::string gLogText;
 
@@ -228,6 +234,16 @@ void MoveDrawLogWindow(uint32_t after) {
   gLogFirst = first;
 }
 
+void StartDrawLogAtThisWorkFrame() {
+  if (gLogPath.empty()) return;
+  gLogWorkLeft = gLogLast - gLogFirst + 1;
+  gLogFromWork = RenderSystem::Get().GetFrameCount();
+}
+
+void KeepDrawLogPace() {
+  if (gLogFromWork != 0 && gLogWorkLeft != 0) RenderSystem::Get().HoldNextFrameEnd();
+}
+
 bool DrawLogNear(uint32_t margin) {
   if (gLogPath.empty()) return false;
   const uint32_t frame = gLogFrame;
@@ -237,9 +253,26 @@ bool DrawLogNear(uint32_t margin) {
 void BeginDrawLogFrame() {
   if (gLogPath.empty()) return;
   if (gLogFrame++ == 0) gPresentsBefore = GfxGetPresentCount();
+  const uint32_t built = GetAcquiredFrameNumber();
+  const bool fresh = built != gLastBuilt;
+  gLastBuilt = built;
+  if (gLogFromWork != 0) {
+    // The range moves along with the frames built from its work frame on.
+    gLogThisFrame = fresh && built >= gLogFromWork && gLogWorkLeft != 0;
+    if (gLogThisFrame) {
+      const uint32_t length = gLogLast - gLogFirst;
+      if (gLogWorkLeft == length + 1) {
+        gLogLast = gLogFrame + length;
+        gLogFirst = gLogFrame.load();
+      }
+      gLogWorkLeft = gLogWorkLeft - 1;
+    }
+  } else {
+    gLogThisFrame = gLogFrame >= gLogFirst && gLogFrame <= gLogLast;
+  }
   if (ID3D11DeviceContext* ctx = Context()) {
     platform::d3d11::ClearDraws(ctx);
-    platform::d3d11::SetDrawRecording(ctx, gLogFrame >= gLogFirst && gLogFrame <= gLogLast);
+    platform::d3d11::SetDrawRecording(ctx, gLogThisFrame);
   }
 }
 
@@ -356,7 +389,7 @@ std::string PlaceOfDraw(uint32_t frame, size_t index, const platform::d3d11::Dra
 }  // namespace
 
 void EndDrawLogFrame() {
-  if (gLogPath.empty() || gLogFrame < gLogFirst || gLogFrame > gLogLast) return;
+  if (gLogPath.empty() || !gLogThisFrame) return;
   ID3D11DeviceContext* ctx = Context();
   if (!ctx) return;
   const std::vector<platform::d3d11::DrawRecord>& draws = platform::d3d11::Draws(ctx);
@@ -389,7 +422,8 @@ void EndDrawLogFrame() {
     gLogText += PlaceOfDraw(gLogFrame, i, d, viewProjectionInverse);
   }
   platform::d3d11::ClearDraws(ctx);
-  if (gLogFrame == gLogLast) DebugPrintf("draw log: frames %u to %u recorded\n", gLogFirst.load(), gLogLast.load());
+  const bool last = gLogFromWork != 0 ? gLogWorkLeft == 0 : gLogFrame == gLogLast;
+  if (last) DebugPrintf("draw log: frames %u to %u recorded\n", gLogFirst.load(), gLogFrame.load());
 }
 
 void WriteDrawLog() {
