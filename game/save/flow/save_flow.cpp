@@ -139,6 +139,29 @@ base::Status ParseSaveFile(const uint8_t* file, size_t size, SaveInfo* info, uin
   return {};
 }
 
+base::Status CheckScannedSaveFile(const uint8_t* read, size_t readSize, int64_t length) {
+  if (read == nullptr || readSize < kSaveHeadSize) return base::Error::At("file shorter than its header", 0);
+  const uint32_t stated = base::LoadU32LE(read + 12);
+  const uint64_t whole = uint64_t(kSaveHeadSize) + stated;
+  if (length < 0 || uint64_t(length) < whole)
+    return base::Error::At("file cut short (" + std::to_string(length) + " of " + std::to_string(whole) + " bytes)",
+                           size_t(std::max<int64_t>(length, 0)));
+  if (whole > readSize) return {};
+  // The image read whole: its layout (a packed one, its container header).
+  const uint8_t* image = read + kSaveHeadSize;
+  if (IsKwzcHeader(image, stated)) {
+    base::Result<uint64_t> unpacked = CheckUnpackedSize(image, stated);
+    if (!unpacked.ok()) return unpacked.error();
+    return {};
+  }
+  base::Result<ImageLayout> layout = CheckSaveImage(image, stated);
+  if (layout.ok()) return {};
+  base::Error e = layout.error();
+  e.what = "save image: " + e.what;
+  e.offset += kSaveHeadSize;
+  return e;
+}
+
 }  // namespace game::save
 
 // --- The slot list ----------------------------------------------------------
@@ -195,28 +218,10 @@ bool CMemoryCardData::ScanStep() {
 
 bool CMemoryCardData::CheckScannedFile(int slot) {
   std::memcpy(headers_[slot], scanFile_.data(), kSaveHeadSize);
-  const uint32_t stated = base::LoadU32LE(headers_[slot] + 12);
-  const uint64_t whole = uint64_t(kSaveHeadSize) + stated;
+  base::Status s = CheckScannedSaveFile(scanFile_.data(), scanFile_.size(), scanLength_);
+  if (s.ok()) return true;
   char name[32];
   MakeSaveFileName(name, sizeof name, 0, slot);
-  base::Status s;
-  if (scanLength_ < 0 || uint64_t(scanLength_) < whole) {
-    s = base::Error::At("file cut short (" + std::to_string(scanLength_) + " of " + std::to_string(whole) + " bytes)",
-                        size_t(std::max<int64_t>(scanLength_, 0)));
-  } else if (whole <= scanFile_.size()) {
-    // The image read whole: its layout (a packed one, its container header).
-    const uint8_t* image = scanFile_.data() + kSaveHeadSize;
-    if (IsKwzcHeader(image, stated)) {
-      base::Result<uint64_t> unpacked = CheckUnpackedSize(image, stated);
-      if (!unpacked.ok()) s = unpacked.error();
-    } else if (base::Result<ImageLayout> layout = CheckSaveImage(image, stated); !layout.ok()) {
-      base::Error e = layout.error();
-      e.what = "save image: " + e.what;
-      e.offset += kSaveHeadSize;
-      s = e;
-    }
-  }
-  if (s.ok()) return true;
   base::Error e = s.error();
   DebugPrintf("save scan: %s\n", e.In(name).ToString().c_str());
   return false;

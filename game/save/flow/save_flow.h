@@ -84,6 +84,13 @@ void EncodeTextRef(const char* text, char* out, size_t size, const uint32_t (*ra
 base::Status ParseSaveFile(const uint8_t* file, size_t size, SaveInfo* info, uint8_t* image, size_t imageCapacity,
                            uint32_t* imageSize);
 
+// The slot scan's check of a save file: `read` holds its first `readSize`
+// bytes (the header at least), of a file of `length` bytes (-1: gone). The
+// file must be as long as its header says; when the image was read whole,
+// its layout must check (a packed one, its container header). A file that
+// ParseSaveFile takes passes.
+base::Status CheckScannedSaveFile(const uint8_t* read, size_t readSize, int64_t length);
+
 }  // namespace game::save
 
 class CMemoryCardData {
