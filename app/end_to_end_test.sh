@@ -1868,9 +1868,13 @@ end_case
 mkdir -p "$tmp/fieldmap"
 cp -r "$tmp/demo/Data64" "$tmp/fieldmap/Data64"
 write_settings fieldmap
-wait_for="^zandu: field camera DmapFollow$" linger=1
-run fieldmap "$tmp/fieldmap" 1 --accept-agreement --new-game --draw-log 1 100000 "$tmp/fieldmap-draws.txt"
-wait_for= linger=
+# The end waits on the map: 120 frames after it is ready (an input script's
+# one line, the right stick inside its dead zone).
+printf '%s\n' "120@map:dmap00 hold 1 rightx 0.1" >"$tmp/fieldmap.input"
+wait_for="^zandu: input script: played to the end"
+run fieldmap "$tmp/fieldmap" 1 --accept-agreement --new-game --input-script "$tmp/fieldmap.input" \
+  --draw-log 1 100000 "$tmp/fieldmap-draws.txt"
+wait_for=
 grep -q "^zandu: field camera DmapFollow$" "$tmp/fieldmap.err" || fail "fieldmap: the demo map's following camera was not chosen"
 for part in MDL_DMAP_GROUND MDL_DMAP_PROP; do
   [ "$(grep -c "^zandu: map dmap00 part $part drawn$" "$tmp/fieldmap.err")" = 1 ] ||
