@@ -75,7 +75,7 @@ void WatchTransition() {
   BTL::CBtlEncountEffectRoot* root = BTL::GetEncountEffectRoot();
   if (!root || root->Shatter().StepIndex() != BTL::CBtlEncountShatter::kBreak) return;
   gTransitionLogged = true;
-  MoveDrawLogWindow(1);
+  StartDrawLogAtThisWorkFrame();
 }
 
 int gFightingFrames = 0;
@@ -218,6 +218,7 @@ void WatchDemoBattle(TaskHandle self) {
   LogMusic();
   if (!gEnded) {
     WatchTransition();
+    KeepDrawLogPace();
     CheckUnitStates();
     return;
   }

@@ -91,6 +91,12 @@ std::atomic<uint32_t> gLogFirst = 0;
 std::atomic<uint32_t> gLogLast = 0;
 std::string gLogPath;
 std::atomic<uint32_t> gLogFrame = 0;
+// A range started at a work frame: that frame (0: none), the frames still to
+// log, and the work frame of the last frame drawn (draw thread).
+std::atomic<uint32_t> gLogFromWork = 0;
+std::atomic<uint32_t> gLogWorkLeft = 0;
+uint32_t gLastBuilt = 0;
+bool gLogThisFrame = false;    // draw thread: the frame being drawn is logged
 uint32_t gPresentsBefore = 0;  // the device's presents before the first frame
 std::string gLogText;
 
@@ -229,6 +235,16 @@ void MoveDrawLogWindow(uint32_t after) {
   gLogFirst = first;
 }
 
+void StartDrawLogAtThisWorkFrame() {
+  if (gLogPath.empty()) return;
+  gLogWorkLeft = gLogLast - gLogFirst + 1;
+  gLogFromWork = RenderSystem::Get().GetFrameCount();
+}
+
+void KeepDrawLogPace() {
+  if (gLogFromWork != 0 && gLogWorkLeft != 0) RenderSystem::Get().HoldNextFrameEnd();
+}
+
 bool DrawLogNear(uint32_t margin) {
   if (gLogPath.empty()) return false;
   const uint32_t frame = gLogFrame;
@@ -238,9 +254,26 @@ bool DrawLogNear(uint32_t margin) {
 void BeginDrawLogFrame() {
   if (gLogPath.empty()) return;
   if (gLogFrame++ == 0) gPresentsBefore = GfxGetPresentCount();
+  const uint32_t built = GetAcquiredFrameNumber();
+  const bool fresh = built != gLastBuilt;
+  gLastBuilt = built;
+  if (gLogFromWork != 0) {
+    // The range moves along with the frames built from its work frame on.
+    gLogThisFrame = fresh && built >= gLogFromWork && gLogWorkLeft != 0;
+    if (gLogThisFrame) {
+      const uint32_t length = gLogLast - gLogFirst;
+      if (gLogWorkLeft == length + 1) {
+        gLogLast = gLogFrame + length;
+        gLogFirst = gLogFrame.load();
+      }
+      gLogWorkLeft = gLogWorkLeft - 1;
+    }
+  } else {
+    gLogThisFrame = gLogFrame >= gLogFirst && gLogFrame <= gLogLast;
+  }
   if (ID3D11DeviceContext* ctx = Context()) {
     platform::d3d11::ClearDraws(ctx);
-    platform::d3d11::SetDrawRecording(ctx, gLogFrame >= gLogFirst && gLogFrame <= gLogLast);
+    platform::d3d11::SetDrawRecording(ctx, gLogThisFrame);
   }
 }
 
@@ -388,7 +421,7 @@ std::string PictureOfDraw(uint32_t frame, size_t index, const platform::d3d11::D
 }  // namespace
 
 void EndDrawLogFrame() {
-  if (gLogPath.empty() || gLogFrame < gLogFirst || gLogFrame > gLogLast) return;
+  if (gLogPath.empty() || !gLogThisFrame) return;
   ID3D11DeviceContext* ctx = Context();
   if (!ctx) return;
   const std::vector<platform::d3d11::DrawRecord>& draws = platform::d3d11::Draws(ctx);
@@ -422,7 +455,8 @@ void EndDrawLogFrame() {
     gLogText += PictureOfDraw(gLogFrame, i, d);
   }
   platform::d3d11::ClearDraws(ctx);
-  if (gLogFrame == gLogLast) DebugPrintf("draw log: frames %u to %u recorded\n", gLogFirst.load(), gLogLast.load());
+  const bool last = gLogFromWork != 0 ? gLogWorkLeft == 0 : gLogFrame == gLogLast;
+  if (last) DebugPrintf("draw log: frames %u to %u recorded\n", gLogFirst.load(), gLogFrame.load());
 }
 
 void WriteDrawLog() {

@@ -43,6 +43,16 @@ void MoveDrawLogWindow(uint32_t after);
 // Whether the draw thread's frame is within `margin` frames of the draw
 // log's window (read on the work thread: the frame being drawn is near).
 bool DrawLogNear(uint32_t margin);
+// Work thread: the logged range, its length kept, becomes the next frames
+// drawn that were built from the frame being built now on, each logged the
+// first time it is drawn (a frame drawn again is skipped); until they are
+// logged, `KeepDrawLogPace` makes the work side wait for the draw side
+// frame by frame, so that none is left undrawn. The frames logged then do
+// not depend on how the two sides keep pace.
+void StartDrawLogAtThisWorkFrame();
+// Work thread, once a frame: holds the frame's end for the draw side while
+// a range started by `StartDrawLogAtThisWorkFrame` is being logged.
+void KeepDrawLogPace();
 // The first frame of the draw log's range; 0 without a draw log.
 uint32_t GetDrawLogFirstFrame();
 // Draw thread, before a frame is drawn: turns recording on for the range.

@@ -1734,8 +1734,9 @@ PY
 end_case
 
 # The encounter transition of the demo battle: a draw log asked for from
-# frame 2000000 on covers the three frames from the picture's break (the
-# demo moves it there). In each the captured field picture (the capture
+# frame 2000000 on covers the three frames built from the picture's break
+# on (the demo moves it there; each is logged once, as it is first drawn,
+# and the work side waits for the draw side until they are). In each the captured field picture (the capture
 # texture, 800 x 450 as the frame's viewport) is drawn as the shards'
 # triangles (an indexed triangle list) over the 3D scene, drawn after the
 # stage's ground (8 x 8) coming into view in one frame at least. Each shard
@@ -1889,9 +1890,13 @@ end_case
 mkdir -p "$tmp/npcdat"
 "$demodata" "$tmp/npcdat/Data64" --damage=npcdat >/dev/null || fail "demodata --damage=npcdat failed"
 write_settings npcdat
-wait_for="^zandu: npc/npc.dat entry 0: row table" linger=2
-run npcdat "$tmp/npcdat" 1 --accept-agreement --new-game
-wait_for= linger=
+# The end waits on the map: a script whose one line plays 60 frames after
+# the demo map is ready, its program's scopes set by then (the right stick
+# inside its dead zone: the game takes no action from it).
+printf '%s\n' "60@map:dmap00 hold 1 rightx 0.1" >"$tmp/npcdat.input"
+wait_for="^zandu: input script: played to the end"
+run npcdat "$tmp/npcdat" 1 --accept-agreement --new-game --input-script "$tmp/npcdat.input"
+wait_for=
 [ "$(grep -c "^zandu: npc/npc.dat entry 0: row table" "$tmp/npcdat.err")" = 1 ] ||
   fail "npcdat: the damaged NPC list was not named once: $(grep "npc" "$tmp/npcdat.err")"
 grep -q "^zandu: npc: .* placed" "$tmp/npcdat.err" && fail "npcdat: $(grep -m1 "^zandu: npc: .* placed" "$tmp/npcdat.err")"
@@ -1928,9 +1933,13 @@ end_case
 mkdir -p "$tmp/fieldmap"
 cp -r "$tmp/demo/Data64" "$tmp/fieldmap/Data64"
 write_settings fieldmap
-wait_for="^zandu: field camera DmapFollow$" linger=1
-run fieldmap "$tmp/fieldmap" 1 --accept-agreement --new-game --draw-log 1 100000 "$tmp/fieldmap-draws.txt"
-wait_for= linger=
+# The end waits on the map: 120 frames after it is ready (an input script's
+# one line, the right stick inside its dead zone).
+printf '%s\n' "120@map:dmap00 hold 1 rightx 0.1" >"$tmp/fieldmap.input"
+wait_for="^zandu: input script: played to the end"
+run fieldmap "$tmp/fieldmap" 1 --accept-agreement --new-game --input-script "$tmp/fieldmap.input" \
+  --draw-log 1 100000 "$tmp/fieldmap-draws.txt"
+wait_for=
 grep -q "^zandu: field camera DmapFollow$" "$tmp/fieldmap.err" || fail "fieldmap: the demo map's following camera was not chosen"
 for part in MDL_DMAP_GROUND MDL_DMAP_PROP; do
   [ "$(grep -c "^zandu: map dmap00 part $part drawn$" "$tmp/fieldmap.err")" = 1 ] ||
@@ -2133,8 +2142,9 @@ write_settings badmap
 wait_for="^zandu: npc: symbol 1 placed (DEMO_WOLF)$"
 run badmap "$tmp/badmap" 1 --accept-agreement --new-game
 wait_for=
-[ "$(grep -c "^zandu: map pack refused" "$tmp/badmap.err")" = 1 ] ||
-  fail "badmap: the damaged map pack was not named once: $(grep "map pack" "$tmp/badmap.err")"
+[ "$(grep -c "^zandu: map pack refused" "$tmp/badmap.err")" = 1 ] &&
+  grep -q "^zandu: map pack refused: map/dmap00.dat: FPS4 entry table reaches past the header block at offset 28$" \
+    "$tmp/badmap.err" || fail "badmap: the damaged map pack was not named once: $(grep "map pack" "$tmp/badmap.err")"
 # (The path map, shown as the demo map's neighbour over the same ground, may
 # lend its own camera; the damaged pack's cameras are all "Dmap...".)
 grep -q "^zandu: field camera Dmap" "$tmp/badmap.err" && fail "badmap: a camera of the damaged pack was chosen"
@@ -3799,6 +3809,66 @@ waited = [int(l.rsplit(" ", 2)[1]) for l in lines if l.startswith("door: door 1 
 assert len(waited) == 1 and 1 <= waited[0] <= 241, "the wait for the door's sound: %s" % waited
 PY
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "doorwalk: the game did not run on"
+end_case
+
+# 51. A damaged script: the demo map's program in the scenario file states
+# a code offset past its image (demodata --damage=script). A new game goes
+# to the demo map without it: the program is named once, with the file, the
+# reason and the offset, nothing it would place is there, and the game runs
+# on, the map ready with the player on it (an input script's one line, the
+# right stick inside its dead zone, plays 60 frames after that).
+mkdir -p "$tmp/badscript"
+"$demodata" "$tmp/badscript/Data64" --damage=script >/dev/null || fail "demodata --damage=script failed"
+write_settings badscript
+printf '%s\n' "60@map:dmap00 hold 1 rightx 0.1" >"$tmp/badscript.input"
+wait_for="^zandu: input script: played to the end"
+run badscript "$tmp/badscript" 1 --accept-agreement --new-game --input-script "$tmp/badscript.input"
+wait_for=
+[ "$(grep -c "program dmap00" "$tmp/badscript.err")" = 1 ] &&
+  grep -q "^zandu: language/scenario_ENG.dat: program dmap00: code offset outside the image at offset 4$" \
+    "$tmp/badscript.err" || fail "badscript: the damaged program was not named once: $(grep "program dmap00" "$tmp/badscript.err")"
+grep -q "^zandu: npc: .* placed" "$tmp/badscript.err" && fail "badscript: $(grep -m1 "^zandu: npc: .* placed" "$tmp/badscript.err")"
+grep -q "^zandu: input script: played to the end" "$tmp/badscript.err" || fail "badscript: the demo map was never ready"
+end_case
+
+# 52. Damaged saves in the load screen: case 42's user folder with slot 0
+# (saved at the save point) copied to slot 1 cut 1000 bytes into its image
+# and to slot 2 with one changed byte (its image's directory offset).
+# Continue from the title's menu: the scan names both with their reason and
+# offset, slot 0 loads, and no file of the folder is written or added.
+cp -r "$tmp/user-savepoint" "$tmp/user-damslots"
+slot0="$(remote damslots)/KWSaveData0_00"
+size0=$(stat -c %s "$slot0")
+head -c 1552 "$slot0" >"$(remote damslots)/KWSaveData0_01"
+python3 - "$slot0" "$(remote damslots)/KWSaveData0_02" <<'PY' || fail "damslots: the changed copy was not written"
+import sys
+data = bytearray(open(sys.argv[1], "rb").read())
+data[552 + 32] ^= 1
+open(sys.argv[2], "wb").write(bytes(data))
+PY
+(cd "$(remote damslots)" && md5sum KWSaveData0_0* >"$tmp/damslots.before")
+{
+  cat <<'IN'
+# Continue from the title's menu.
+10@title hold 2 dpdown
+20@title hold 2 a
+IN
+  card_rounds 12
+  echo "60@map:dmap00 hold 1 rightx 0.1"
+} >"$tmp/damslots.input"
+wait_for="^zandu: input script: played to the end"
+run damslots "$tmp/demo" 1 --accept-agreement --input-script "$tmp/damslots.input"
+wait_for=
+grep -q "^zandu: save scan: KWSaveData0_01: file cut short (1552 of $size0 bytes) at offset 1552$" "$tmp/damslots.err" ||
+  fail "damslots: the cut slot: '$(grep "save scan: KWSaveData0_01" "$tmp/damslots.err")'"
+grep -q "^zandu: save scan: KWSaveData0_02: save image: directory offset is not 256 at offset 584$" "$tmp/damslots.err" ||
+  fail "damslots: the changed slot: '$(grep "save scan: KWSaveData0_02" "$tmp/damslots.err")'"
+saved_play=$(sed -n 's/.*, play time \([0-9]*\)$/\1/p' "$tmp/savepoint.state")
+grep -q "^zandu: load screen: slot 0 loaded, play time ${saved_play:-none} frames$" "$tmp/damslots.err" ||
+  fail "damslots: '$(grep "^zandu: load screen: slot" "$tmp/damslots.err")' (expected slot 0 loaded)"
+(cd "$(remote damslots)" && md5sum KWSaveData0_0* | cmp -s - "$tmp/damslots.before") ||
+  fail "damslots: the save files changed: $(cd "$(remote damslots)" && md5sum KWSaveData0_0* | tr '\n' ' ')"
+[ "$(ls -A "$(remote damslots)" | wc -l)" = 3 ] || fail "damslots: files in the folder: $(ls -A "$(remote damslots)" | tr '\n' ' ')"
 end_case
 
 echo "$((cases - failed_cases)) passed, $failed_cases failed"

@@ -1,8 +1,8 @@
 // Arbitrary bytes as a save file read from a slot: the header check, the
 // image copy or "KWZC" unpacking into the image buffer, the image check and
 // the load into the game's blocks never read or write outside their
-// buffers, and a refused file leaves the record and the image buffer as
-// they were.
+// buffers, a refused file leaves the record and the image buffer as they
+// were, and the slot scan's check never refuses a file that loads.
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -34,7 +34,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   (void)registered;
   const SaveInfo before = *GetSaveInfo();
   const uint32_t usedBefore = GetSaveImageUsed();
+  // The slot scan's check, on the file read whole as the scan reads it.
+  const bool listed =
+      size < game::save::kSaveHeadSize || game::save::CheckScannedSaveFile(data, size, int64_t(size)).ok();
   base::Status s = GetMemoryCardData()->ApplyLoadedFile(std::vector<uint8_t>(data, data + size));
+  // A file that loads is never listed damaged.
+  if (s.ok() && !listed) std::abort();
   if (!s.ok()) {
     if (std::memcmp(&before, GetSaveInfo(), sizeof before) != 0 || usedBefore != GetSaveImageUsed()) std::abort();
     return 0;

@@ -331,7 +331,7 @@ bool StepMapCache(int32_t only) {
     const bool unpacked = IsUnpackedMapName(s.name);
     const uint8_t* image = unpacked ? s.fileData : s.decoded;
     const size_t size = unpacked ? s.size : s.decodedSize;
-    if (!CreateMap(&s.map, image, size, false)) {
+    if (!CreateMap(&s.map, image, size, false, s.path)) {
       // A full pool waits for a slot; a refused pack (named once with its
       // reason) is dropped.
       if (LiveMapCount() >= kMapCount) {

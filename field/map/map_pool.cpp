@@ -343,7 +343,7 @@ void MapIteratorNext(MapIterator* it) {
 
 // ---- building --------------------------------------------------------------------
 
-bool CreateMap(uint64_t* out, const uint8_t* image, size_t size, bool show) {
+bool CreateMap(uint64_t* out, const uint8_t* image, size_t size, bool show, const char* file) {
   if (out == nullptr) return false;
   *out = 0;
   EnsureReady();
@@ -355,7 +355,8 @@ bool CreateMap(uint64_t* out, const uint8_t* image, size_t size, bool show) {
   r.Open(copy, size, true);
   if (!r.valid) {
     const base::Status why = FPS4CheckHeader(copy, size);
-    DebugPrintf("map pack refused: %s\n", why.ok() ? "not an FPS4 pack" : why.error().ToString().c_str());
+    DebugPrintf("map pack refused: %s%s%s\n", file ? file : "", file ? ": " : "",
+                why.ok() ? "not an FPS4 pack" : why.error().ToString().c_str());
     ::operator delete(copy, std::align_val_t(128));
     return false;
   }

@@ -133,8 +133,8 @@ void MapIteratorNext(MapIterator* it);
 
 // Building, showing and release. `CreateMap` copies what it needs out of the
 // image, which the caller may free afterwards; a refused pack is named once
-// with its reason (false, handle 0).
-bool CreateMap(uint64_t* out, const uint8_t* image, size_t size, bool show);
+// with its reason (false, handle 0), and with its file when `file` is given.
+bool CreateMap(uint64_t* out, const uint8_t* image, size_t size, bool show, const char* file = nullptr);
 void MapSetShown(uint64_t map, bool shown);
 bool MapIsShown(uint64_t map);
 // Releases a live map: synchronously (done on return) or through the two

@@ -295,6 +295,13 @@ bool HasSaveFile(int32_t user, int32_t slot) {
   return false;
 }
 
+int64_t SaveFileLength(int32_t user, int32_t slot) {
+  char name[32];
+  MakeSaveFileName(name, sizeof name, user, slot);
+  ISteamRemoteStorage* remote = SteamRemoteStorage();
+  return remote->FileExists(name) ? remote->GetFileSize(name) : -1;
+}
+
 bool HasSaveFiles() { return SteamRemoteStorage()->GetFileCount() > 0; }
 
 void StartSaveRead(int32_t user, int32_t slot, void* destination, uint32_t count) {
@@ -364,4 +371,5 @@ namespace game::save {
 int ListedSaveFileCount() { return S().listed; }
 const char* ListedSaveFileName(int index) { return index >= 0 && index < S().listed ? S().names[index] : ""; }
 void SetFreeSpaceForTest(int64_t bytes) { gFreeSpaceForTest.store(bytes); }
+bool SaveStorageWorkerStarted() { return S().thread != nullptr; }
 }  // namespace game::save

@@ -47,6 +47,8 @@ int32_t GetSaveStorageResult();
 bool IsSaveListStale();
 void MarkSaveListStale();
 bool HasSaveFile(int32_t user, int32_t slot);
+// The length of the slot's file as it is now; -1 when there is none.
+int64_t SaveFileLength(int32_t user, int32_t slot);
 // The platform storage holds any file.
 bool HasSaveFiles();
 // Reads the first `count` bytes of the slot's file into `destination` on a
@@ -73,4 +75,7 @@ const char* ListedSaveFileName(int index);
 // Tests: answer the free-space query with `bytes` (a negative value: the
 // real query again).
 void SetFreeSpaceForTest(int64_t bytes);
+// Tests: whether this process has started the storage's worker thread (a
+// process forked after that would wait for a worker it lacks).
+bool SaveStorageWorkerStarted();
 }  // namespace game::save

@@ -362,6 +362,8 @@ void RenderSystem::RequestCapture(int capture, int32_t key) {
   captureSyncRequest_.store(r.frameNumber);
 }
 
+void RenderSystem::HoldNextFrameEnd() { captureSyncRequest_.store(GetSceneRecord().frameNumber); }
+
 void RenderSystem::RequestCaptureInto(KW::CCaptureTexture* texture, int32_t key) {
   GetSceneRecord().capture2Texture = texture;
   RequestCapture(2, key);

@@ -186,6 +186,9 @@ class RenderSystem {
   void RequestCapture(int capture, int32_t key);
   void RequestScreenCapture(int32_t key) { RequestCapture(0, key); }
   void RequestCaptureInto(KW::CCaptureTexture* texture, int32_t key);
+  // Work side: the end of the next frame waits, as after a capture request,
+  // until the draw side has drawn the frame being built now.
+  void HoldNextFrameEnd();
   // Draw side: performs the captures whose key is `key`.
   void CustomCapture(int32_t key);
   uint32_t GetLastCaptureFrame(int capture) const { return lastCaptureFrames_[capture]; }

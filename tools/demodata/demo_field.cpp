@@ -475,12 +475,33 @@ std::vector<std::pair<std::string, Bytes>> DemoNpcEntries(bool damageNpcList) {
   return {{"npc.dat", common}, {"dmap00.dat", WriteKwzcZlib(people)}, {"dmap01.dat", WriteKwzcZlib(DemoPathNpcPack())}};
 }
 
-bool WriteDemoScenario(const std::string& folder) {
+namespace {
+
+// The demo map's program with its header's code offset (word 1) past the
+// image, written in the image's own byte order (the interpreter's rule: the
+// data size, word 6, reads larger the wrong way round).
+Bytes DamagedDemoMapProgram() {
+  auto image = AssembleCScript(DemoMapProgramAssembly());
+  if (!image.ok() || image->bytes.size() < 32) return {};
+  Bytes bytes = image->bytes;
+  const uint32_t size = uint32_t(bytes.size()) + 0x1000;
+  const uint32_t probe = base::LoadU32LE(bytes.data() + 24);
+  const uint32_t swapped = (probe >> 24) | ((probe >> 8) & 0xFF00) | ((probe << 8) & 0xFF0000) | (probe << 24);
+  if (swapped <= probe)
+    base::StoreU32BE(bytes.data() + 4, size);
+  else
+    base::StoreU32LE(bytes.data() + 4, size);
+  return WriteKwzcZlib(bytes);
+}
+
+}  // namespace
+
+bool WriteDemoScenario(const std::string& folder, bool damageTownProgram) {
   // Entry 0, "startup": goes to the demo map for a new game and reloads the
   // saved map for a loaded one. Entry 1, the demo map's program (places its
   // people, sets the sign and answers the sign and the talks,
   // tools/demo_map_program.h). Entry 2, the title's.
-  const Bytes demoMap = DemoMapProgram();
+  const Bytes demoMap = damageTownProgram ? DamagedDemoMapProgram() : DemoMapProgram();
   const Bytes title = TitleProgram();
   // A new game starts with a purse of 500: the town's shop sells its sword
   // for 200. Entry 3, the path map's (tools/demo_path_program.h).

@@ -29,7 +29,8 @@ std::vector<std::pair<std::string, Bytes>> DemoNpcEntries(bool damageNpcList);
 // "common/eventmapdef.dat": the event presets, one of each type (fog,
 // light, post effect, sky and water, each named by its type's default).
 Bytes DemoEventMapDefs();
-// "language/scenario_ENG.dat" under the folder.
-bool WriteDemoScenario(const std::string& folder);
+// "language/scenario_ENG.dat" under the folder; with damageTownProgram the
+// demo map's program states a code offset past its image.
+bool WriteDemoScenario(const std::string& folder, bool damageTownProgram = false);
 
 }  // namespace tools::demodata

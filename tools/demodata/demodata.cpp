@@ -603,7 +603,8 @@ int main(int argc, char** argv) {
   // short), trailtex (the leader's battle model lacks its sword trail's
   // texture), worlddata (menu/WorldData.bin claims more places than it
   // holds), soundtheater (menu/SoundTheater.dat's list image has a broken
-  // magic).
+  // magic), script (the demo map's program in language/scenario_ENG.dat
+  // states a code offset past its image).
   // --is14=FOLDER adds "snd/SPEECH.KRS", the Siren14 reference speech at
   // 32000 bit/s from that reference folder, as an "IS14" image.
   static const char kUsage[] =
@@ -611,8 +612,8 @@ int main(int argc, char** argv) {
       "  writes the demo data archives the game mounts into FOLDER\n"
       "  --damage=KIND    one damaged file: archive, dds, texblock, shaders, syspack, motion,\n"
       "                   config3d, itemsort, streambank, strconfig, party, btlpack, btlfont, chatlist,\n"
-      "                   maplist, mappack, menupos, npcdat, mg2, btlstage, trailtex, gdt, worlddata or\n"
-      "                   soundtheater\n"
+      "                   maplist, mappack, menupos, npcdat, mg2, btlstage, trailtex, gdt, worlddata,\n"
+      "                   soundtheater or script\n"
       "  --is14=FOLDER    adds snd/SPEECH.KRS from the Siren14 reference folder\n"
       "  --boards=BOARDS  writes only the 22 online boards' files, into BOARDS\n"
       "  --help           this text\n";
@@ -896,7 +897,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "demodata: cannot write the site name files\n");
     return 1;
   }
-  if (!tools::demodata::WriteDemoScenario(folder)) return 1;
+  if (!tools::demodata::WriteDemoScenario(folder, gDamage == "script")) return 1;
   if (!tools::demodata::WriteDemoMovie(folder)) return 1;
   if (!tools::demodata::WriteDemoSkitMovies(folder)) return 1;
   if (!tools::demodata::WriteDemoTalk(folder)) return 1;

@@ -139,6 +139,29 @@ base::Status ParseSaveFile(const uint8_t* file, size_t size, SaveInfo* info, uin
   return {};
 }
 
+base::Status CheckScannedSaveFile(const uint8_t* read, size_t readSize, int64_t length) {
+  if (read == nullptr || readSize < kSaveHeadSize) return base::Error::At("file shorter than its header", 0);
+  const uint32_t stated = base::LoadU32LE(read + 12);
+  const uint64_t whole = uint64_t(kSaveHeadSize) + stated;
+  if (length < 0 || uint64_t(length) < whole)
+    return base::Error::At("file cut short (" + std::to_string(length) + " of " + std::to_string(whole) + " bytes)",
+                           size_t(std::max<int64_t>(length, 0)));
+  if (whole > readSize) return {};
+  // The image read whole: its layout (a packed one, its container header).
+  const uint8_t* image = read + kSaveHeadSize;
+  if (IsKwzcHeader(image, stated)) {
+    base::Result<uint64_t> unpacked = CheckUnpackedSize(image, stated);
+    if (!unpacked.ok()) return unpacked.error();
+    return {};
+  }
+  base::Result<ImageLayout> layout = CheckSaveImage(image, stated);
+  if (layout.ok()) return {};
+  base::Error e = layout.error();
+  e.what = "save image: " + e.what;
+  e.offset += kSaveHeadSize;
+  return e;
+}
+
 }  // namespace game::save
 
 // --- The slot list ----------------------------------------------------------
@@ -167,7 +190,7 @@ bool CMemoryCardData::ScanStep() {
   if (listComplete) return true;
   if (readInFlight) {
     if (scanPosition < kSaveSlots) {
-      if (GetSaveStorageResult() == KW::CPlayDataManager::kSuccess) {
+      if (GetSaveStorageResult() == KW::CPlayDataManager::kSuccess && CheckScannedFile(scanPosition)) {
         CheckSlotHeader(scanPosition);
         status_[scanPosition] = kSaveSlotValid;
       } else {
@@ -179,13 +202,29 @@ bool CMemoryCardData::ScanStep() {
   }
   for (; scanPosition < kSaveSlots; ++scanPosition) {
     if (HasSaveFile(0, scanPosition)) {
-      StartSaveRead(0, scanPosition, headers_[scanPosition], kSaveHeadSize);
+      // The whole file up to the storage's read buffer (a file under the
+      // header's size fails its read).
+      const int64_t length = SaveFileLength(0, scanPosition);
+      scanLength_ = length;
+      scanFile_.resize(size_t(std::clamp<int64_t>(length, kSaveHeadSize, KW::CPlayDataManager::kReadBufferSize)));
+      StartSaveRead(0, scanPosition, scanFile_.data(), uint32_t(scanFile_.size()));
       readInFlight = true;
       return false;
     }
     status_[scanPosition] = kSaveSlotEmpty;
   }
   return true;
+}
+
+bool CMemoryCardData::CheckScannedFile(int slot) {
+  std::memcpy(headers_[slot], scanFile_.data(), kSaveHeadSize);
+  base::Status s = CheckScannedSaveFile(scanFile_.data(), scanFile_.size(), scanLength_);
+  if (s.ok()) return true;
+  char name[32];
+  MakeSaveFileName(name, sizeof name, 0, slot);
+  base::Error e = s.error();
+  DebugPrintf("save scan: %s\n", e.In(name).ToString().c_str());
+  return false;
 }
 
 void CMemoryCardData::CheckSlotHeader(int slot) {

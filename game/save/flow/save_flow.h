@@ -84,6 +84,13 @@ void EncodeTextRef(const char* text, char* out, size_t size, const uint32_t (*ra
 base::Status ParseSaveFile(const uint8_t* file, size_t size, SaveInfo* info, uint8_t* image, size_t imageCapacity,
                            uint32_t* imageSize);
 
+// The slot scan's check of a save file: `read` holds its first `readSize`
+// bytes (the header at least), of a file of `length` bytes (-1: gone). The
+// file must be as long as its header says; when the image was read whole,
+// its layout must check (a packed one, its container header). A file that
+// ParseSaveFile takes passes.
+base::Status CheckScannedSaveFile(const uint8_t* read, size_t readSize, int64_t length);
+
 }  // namespace game::save
 
 class CMemoryCardData {
@@ -98,6 +105,10 @@ class CMemoryCardData {
   // One step of the slot scan; true when the scan is complete.
   bool ScanStep();
   void CheckSlotHeader(int slot);
+  // The slot's file just read by the scan: its header is kept; false (the
+  // reason logged) when the file is shorter than its header says or its
+  // image's layout does not check.
+  bool CheckScannedFile(int slot);
   // Assembles the file of the current record and image and starts its write.
   void StartSave(int slot);
   // Marks the slot valid with the header of the file just written.
@@ -114,6 +125,8 @@ class CMemoryCardData {
  private:
   uint32_t imageSize_ = 0;
   std::vector<uint8_t> fileBuffer_;
+  std::vector<uint8_t> scanFile_;  // the file being scanned, and its length
+  int64_t scanLength_ = 0;
   uint8_t headers_[game::save::kSaveSlots][game::save::kSaveHeadSize] = {};
   SaveInfo infos_[game::save::kSaveSlots] = {};
   int32_t status_[game::save::kSaveSlots] = {};

@@ -7,10 +7,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/file/load_file.h"
 #include "engine/sysflag.h"
@@ -19,6 +22,7 @@
 #include "field/npc/npc_system.h"
 #include "game/online/game_flags.h"
 #include "game/save/flow/save_blocks_test_util.h"
+#include "game/save/flow/save_flow_test_fixture.h"
 #include "game/save/play_data_manager.h"
 #include "game/save/save_image.h"
 #include "game/state/game_data.h"
@@ -32,138 +36,7 @@
 
 namespace {
 
-namespace fs = std::filesystem;
-using namespace game::save;
-using tools::Bytes;
-
-void RegisterGameBlocks() { RegisterGameSaveBlocks(); }
-
-bool gFailSave = false;
-uint8_t gExtra[64];
-bool ExtraBlock(int32_t op, const SaveBlockEntry* e, void* data, uint32_t size, uint64_t user) {
-  if (op == 2 && gFailSave) return false;
-  return PlainBlockCallback(op, e, data, size, user);
-}
-
-const char* FakeText(uint32_t id) {
-  switch (id) {
-    case 70005:
-    case 330010: return "Harbor Town";
-    case 70100: return "Old Road";
-    case 20000: return "Bok";
-    default: return "no string";
-  }
-}
-
-class SaveFlow : public ::testing::Test {
- protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("kw_saveflow_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    platform::steam::SetRemoteStorageFolder(dir_.string());
-    platform::steam::SetRemoteStorageFaults(0);
-    SetFreeSpaceForTest(int64_t(1) << 40);
-    InitSaveStorage();
-    RegisterGameBlocks();
-    gameImageSize_ = GetSaveImageSize();
-    gFailSave = false;
-    std::memset(gExtra, 0, sizeof gExtra);
-    RegisterSaveBlock("TEST_EXTRA", ExtraBlock, sizeof gExtra, 1, reinterpret_cast<uint64_t>(gExtra));
-    SaveInfoSources sources;
-    sources.textById = FakeText;
-    sources.now = [] { return int64_t(1700000000); };
-    SetSaveInfoSources(sources);
-    SaveSystemInit();
-    SaveSystemRefresh();  // the title's first call marks the list stale
-  }
-  void TearDown() override {
-    platform::steam::SetRemoteStorageFaults(0);
-    SetFreeSpaceForTest(-1);
-    SetSaveInfoSources({});
-    // Lets a worker still running finish before the folder goes.
-    for (const auto until = Deadline(); GetSaveStorageState() != 0 && Clock::now() < until;) Step();
-    platform::steam::SetRemoteStorageFolder("");
-    fs::remove_all(dir_);
-  }
-  using Clock = std::chrono::steady_clock;
-  // How long a busy storage may take: a loaded machine can hold a flush for
-  // seconds.
-  static Clock::time_point Deadline() { return Clock::now() + std::chrono::seconds(120); }
-  // One work frame: the platform's notices, the storage poll, then the access.
-  static int Step(CMemoryCardAccess* a = nullptr) {
-    SteamAPI_RunCallbacks();
-    PollSaveStorage();
-    const int r = a ? a->Update() : 0;
-    // While the storage works (a worker thread, the disk), wait a little.
-    if (r == 1 || GetSaveStorageState() != 0) platform::win32::Sleep(1);
-    return r;
-  }
-  // Runs until the access reaches `state`: false after many frames with the
-  // storage idle (frames while it works do not count against the limit).
-  static bool RunTo(CMemoryCardAccess* a, int state, int* frames = nullptr) {
-    int idle = 0;
-    for (const auto until = Deadline(); idle < 40000 && Clock::now() < until;) {
-      if (a->state() == state) return true;
-      Step(a);
-      if (frames) ++*frames;
-      if (GetSaveStorageState() == 0) ++idle;
-    }
-    return a->state() == state;
-  }
-  // A whole save to `slot`; the access's end state (16 saved, 15 failed).
-  int Save(int slot, uint8_t marker) {
-    gExtra[0] = marker;
-    CMemoryCardAccess* a = GetMemoryCardAccess(1);
-    a->Start(1);
-    EXPECT_TRUE(RunTo(a, 8));
-    a->Select(slot);
-    if (a->state() != 9) return a->state();
-    EXPECT_TRUE(RunTo(a, 10));
-    SaveGame();
-    a->Confirm();
-    int idle = 0;
-    for (const auto until = Deadline(); a->state() != 15 && a->state() != 16 && idle < 40000 && Clock::now() < until;) {
-      Step(a);
-      if (GetSaveStorageState() == 0) ++idle;
-    }
-    const int end = a->state();
-    EXPECT_TRUE(RunTo(a, 17));
-    return end;
-  }
-  int Load(int slot) {
-    CMemoryCardAccess* a = GetMemoryCardAccess(2);
-    a->Start(2);
-    EXPECT_TRUE(RunTo(a, 8));
-    a->Select(slot);
-    if (a->state() != 9) return a->state();
-    EXPECT_TRUE(RunTo(a, 10));
-    a->Confirm();
-    while (a->state() != 15 && a->state() != 16) Step(a);
-    const int end = a->state();
-    EXPECT_TRUE(RunTo(a, 17));
-    return end;
-  }
-  std::string FilePath(int slot) const {
-    char name[32];
-    MakeSaveFileName(name, sizeof name, 0, slot);
-    return (dir_ / name).string();
-  }
-  Bytes ReadFile(int slot) const {
-    Bytes b;
-    tools::ReadFileBytes(FilePath(slot), &b);
-    return b;
-  }
-  void PutFile(int slot, const Bytes& b) const { ASSERT_TRUE(tools::WriteFileBytes(FilePath(slot), b)); }
-  // A whole valid file of the registered blocks.
-  Bytes GoodFile(const tools::SaveFileFields& base = {}) const {
-    tools::SaveFileFields f = base;
-    f.image.assign(GetSaveImageSize(), 0);
-    EXPECT_TRUE(WriteSaveImage(f.image.data(), f.image.size()));
-    return tools::WriteSaveFile(f);
-  }
-  fs::path dir_;
-  uint32_t gameImageSize_ = 0;
-};
+using namespace save_flow_test;
 
 TEST_F(SaveFlow, ListsOnlySaveFileNamesUpTo128) {
   fs::create_directories(dir_);
@@ -382,6 +255,57 @@ TEST_F(SaveFlow, ScanMarksDamagedAndOldSlots) {
   EXPECT_EQ(a->state(), 8);
 }
 
+TEST_F(SaveFlow, CutFilesShowDamagedAndTheOthersLoad) {
+  // Four saves of the game; then one is cut inside its image, one just
+  // after its header (which a scan reading only headers takes whole), and
+  // one has a changed byte in its image's directory. As at a fresh start,
+  // the list is read again: the three show damaged and cannot be chosen,
+  // the fourth loads, and neither the scan nor the load writes a byte.
+  ASSERT_EQ(Save(2, 0x21), 16);
+  ASSERT_EQ(Save(3, 0x31), 16);
+  ASSERT_EQ(Save(4, 0x41), 16);
+  ASSERT_EQ(Save(5, 0x51), 16);
+  Bytes cut = ReadFile(3);
+  cut.resize(kSaveHeadSize + 1000);
+  PutFile(3, cut);
+  Bytes header = ReadFile(4);
+  header.resize(kSaveHeadSize);
+  PutFile(4, header);
+  Bytes changed = ReadFile(5);
+  changed[kSaveHeadSize + 32] ^= 0x01;  // the image's directory offset
+  PutFile(5, changed);
+  auto folder = [this] {
+    std::vector<std::pair<std::string, Bytes>> files;
+    for (const auto& e : fs::directory_iterator(dir_)) {
+      Bytes b;
+      tools::ReadFileBytes(e.path().string(), &b);
+      files.emplace_back(e.path().filename().string(), b);
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+  };
+  const auto before = folder();
+  MarkSaveListStale();
+  GetMemoryCardAccess(2)->Reset();
+  CMemoryCardAccess* a = GetMemoryCardAccess(2);
+  a->Start(2);
+  ASSERT_TRUE(RunTo(a, 8));
+  CMemoryCardData* d = GetMemoryCardData();
+  EXPECT_EQ(d->GetSlotStatus(2), kSaveSlotValid);
+  for (int slot : {3, 4, 5}) {
+    SCOPED_TRACE(slot);
+    EXPECT_EQ(d->GetSlotStatus(slot), kSaveSlotDamaged);
+    EXPECT_EQ(d->GetSlot(slot), nullptr);
+    a->Select(slot);
+    EXPECT_EQ(a->state(), 8);
+  }
+  gExtra[0] = 0;
+  ASSERT_EQ(Load(2), 16);
+  LoadGame();
+  EXPECT_EQ(gExtra[0], 0x21);
+  EXPECT_EQ(folder(), before);
+}
+
 TEST_F(SaveFlow, HeaderReadsReachTheWorkerWatchingOrAsleep) {
   // Back-to-back reads find the worker still watching for the next one; a
   // pause lets it go to sleep, and the next read must wake it. Either way a
@@ -405,13 +329,17 @@ TEST_F(SaveFlow, HeaderReadsReachTheWorkerWatchingOrAsleep) {
     }
   }
 }
+
 TEST_F(SaveFlow, DamagedFilesLoadNothing) {
   const Bytes good = GoodFile();
   tools::SaveFileFields f;
   f.image = Bytes(good.begin() + 552, good.end());
+  // Files whose length or image layout is wrong show damaged in the list
+  // (the slot cannot be chosen); the rest fail as they load.
   struct Case {
     const char* name;
     Bytes file;
+    bool listedDamaged;
   };
   std::vector<Case> cases;
   auto with = [&](auto change) {
@@ -419,22 +347,25 @@ TEST_F(SaveFlow, DamagedFilesLoadNothing) {
     change(c);
     return tools::WriteSaveFile(c);
   };
-  cases.push_back({"information size", with([](tools::SaveFileFields& c) { c.infoSize = 535; })});
-  cases.push_back({"image beyond the file", with([](tools::SaveFileFields& c) { c.imageSize = 900000; })});
-  cases.push_back({"cut file", with([](tools::SaveFileFields& c) { c.cutTo = 600000; })});
-  cases.push_back({"damaged image", with([](tools::SaveFileFields& c) { c.image[0] = 'X'; })});
+  cases.push_back({"information size", with([](tools::SaveFileFields& c) { c.infoSize = 535; }), false});
+  cases.push_back({"image beyond the file", with([](tools::SaveFileFields& c) { c.imageSize = 900000; }), true});
+  cases.push_back({"cut file", with([](tools::SaveFileFields& c) { c.cutTo = 600000; }), true});
+  cases.push_back({"damaged image", with([](tools::SaveFileFields& c) { c.image[0] = 'X'; }), true});
   cases.push_back({"packed beyond the buffer", with([](tools::SaveFileFields& c) {
                      c.image.resize(c.image.size() + 4096);
                      c.packed = true;
-                   })});
-  cases.push_back({"above the bound", with([](tools::SaveFileFields& c) { c.image.resize(5 * 1048576); })});
+                   }),
+                   false});
+  cases.push_back({"above the bound", with([](tools::SaveFileFields& c) { c.image.resize(5 * 1048576); }), false});
   int slot = 10;
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
     gExtra[0] = 0x33;
     PutFile(slot, c.file);
+    MarkSaveListStale();
     GetMemoryCardAccess(2)->Reset();
-    EXPECT_EQ(Load(slot), 15);
+    EXPECT_EQ(Load(slot), c.listedDamaged ? 8 : 15);
+    EXPECT_EQ(GetMemoryCardData()->GetSlotStatus(slot), c.listedDamaged ? kSaveSlotDamaged : kSaveSlotValid);
     LoadGame();
     EXPECT_EQ(gExtra[0], 0x33) << "nothing of a damaged file reaches the blocks";
     ++slot;
