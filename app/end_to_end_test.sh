@@ -1863,7 +1863,9 @@ end_case
 mkdir -p "$tmp/fieldmap"
 cp -r "$tmp/demo/Data64" "$tmp/fieldmap/Data64"
 write_settings fieldmap
-wait_for="^zandu: field camera DmapFollow$" linger=1
+# Two seconds of frames after the camera (the offscreen model's pass makes
+# each frame dearer on a software renderer).
+wait_for="^zandu: field camera DmapFollow$" linger=2
 run fieldmap "$tmp/fieldmap" 1 --accept-agreement --new-game --draw-log 1 100000 "$tmp/fieldmap-draws.txt"
 wait_for= linger=
 grep -q "^zandu: field camera DmapFollow$" "$tmp/fieldmap.err" || fail "fieldmap: the demo map's following camera was not chosen"
