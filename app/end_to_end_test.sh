@@ -3871,5 +3871,42 @@ grep -q "^zandu: load screen: slot 0 loaded, play time ${saved_play:-none} frame
 [ "$(ls -A "$(remote damslots)" | wc -l)" = 3 ] || fail "damslots: files in the folder: $(ls -A "$(remote damslots)" | tr '\n' ' ')"
 end_case
 
+# 50. The demo map's offscreen model: the fifth placement's program also
+# makes the loaded gadget model "F_VIX00/MDL_GADGET" as an offscreen model
+# (its quad at (1000, 200) in the 2D list). In the fieldmap case's draw log
+# each frame draws the model's three meshes (program 2000 on the demo
+# texture) into the effect system's 1024 x 1024 target, and after them, on
+# the 800 x 450 screen, exactly one strip of 4 corners (program 30400,
+# blended) shows that target's texture.
+python3 - "$tmp/fieldmap-draws.txt" <<'PY' || fail "offscreen: the offscreen model and its quad"
+import re, sys
+frames = {}
+for l in open(sys.argv[1], errors="replace"):
+    l = l.rstrip("\n")
+    m = re.match(r"frame (\d+) draw (\d+) (\S+) count (\d+) .* topology (\d+) viewport (\S+) .* blend (\d) depth \d "
+                 r"program (\d+) set \S+ tex0 (.*)$", l)
+    if m:
+        frames.setdefault(int(m[1]), {})[int(m[2])] = [m[3], int(m[4]), int(m[5]), m[6], int(m[7]), m[8], m[9], None]
+        continue
+    m = re.match(r"frame (\d+) state (\d+) program \d+ target (.*) stencil ", l)
+    if m and int(m[2]) in frames.get(int(m[1]), {}):
+        frames[int(m[1])][int(m[2])][7] = m[3]
+shown = []
+for f, draws in sorted(frames.items()):
+    into = [i for i, d in draws.items() if d[7] == "2d 1024x1024"]
+    quads = [i for i, d in draws.items() if d[6] == "2d 1024x1024"]
+    if not into and not quads:
+        continue
+    assert len(into) == 3 and all(draws[i][3] == "1024x1024" and draws[i][5:7] == ["2000", "2d 4x4"] for i in into), \
+        (f, "the model's three meshes into the target", [draws[i] for i in into])
+    assert len(quads) == 1 and quads[0] > max(into), (f, "one quad after the model", quads, into)
+    q = draws[quads[0]]
+    assert q[:3] == ["indexed", 4, 5] and q[3:6] == ["800x450", 1, "30400"] and q[7] == "2d 800x450", (f, q)
+    shown.append(f)
+assert len(shown) >= 3, "the offscreen model and its quad in %d logged frames" % len(shown)
+print("offscreen: the model through the target and its quad in %d frames" % len(shown))
+PY
+end_case
+
 echo "$((cases - failed_cases)) passed, $failed_cases failed"
 [ $failures -eq 0 ]

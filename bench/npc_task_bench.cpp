@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "bench/alloc_count.h"
+#include "bench/npc_ground.h"
 #include "engine/memory.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
@@ -48,101 +49,8 @@
 
 namespace {
 
-constexpr int kNpcs = 128;
-
-struct Ground {
-  tools::Bytes pack, defines;
-  MotionLibraryHandle library = 0;
-  CharaHandle charas[kNpcs] = {};
-  NpcHandle npcs[kNpcs] = {};
-
-  CharaHandle player = 0;
-
-  // With `ai` the player character is made and the first half of the NPCs
-  // run the goal brain.
-  explicit Ground(bool ai = false) {
-    MainHeapInit();
-    TaskSystemInit();
-    ResetSystemFlags();
-    InitMotionLibraryPool();
-    ClearMotionDefinesAndScripts();
-    InitCharaPool();
-    AiAreaPoolReset();
-    tools::ClipImage clip;
-    clip.length = 1000;
-    pack = tools::WriteMotionLibraryPack({{"pc/STAY", tools::WriteMotionClip(clip)}});
-    MotionLibraryCreateFromPack(&library, pack.data(), pack.size());
-    defines = tools::WriteMotionDefines({{"PC", {{"STAY", {{"%s/STAY", "pc", {}}}}}}});
-    (void)LoadMotionDefinesFromMemory(defines.data(), defines.size());
-    if (ai) {
-      CreateChara(&player, 0x7FFFFFFF);
-      SetPlayerCharaHandle(player);
-    }
-    NpcSystemStart();
-    const float spacing = ai ? 60.0f : 40.0f;
-    const Vec3 origin = ai ? Vec3{-450.0f, 0.0f, -240.0f} : Vec3{0.0f, 0.0f, 0.0f};
-    for (int i = 0; i < kNpcs; ++i) {
-      CreateChara(&charas[i], i + 1);
-      CharaObject* o = GetCharaObject(&charas[i]);
-      o->position = {origin.x + float(i % 16) * spacing, 0.0f, origin.z + float(i / 16) * spacing};
-      std::snprintf(o->modelSet->modelName, sizeof o->modelSet->modelName, "MAN");
-      o->modelSet->partCount = 1;
-      SetCharaMotionDefine(&charas[i], 0, "PC");
-      // Kinds alternate; with the AI, goal mode for the first half.
-      RegisterNpc(charas[i], i % 2, ai && i < kNpcs / 2 ? kNpcCreateGoalMode : 0, &npcs[i]);
-    }
-    // The deferred set-up: the idling task made during the registrations
-    // first runs on the queue's second run.
-    TaskRunQueue(1);
-    TaskRunQueue(1);
-    if (ai) return;
-    // The wander state idles without end and has no move area to return
-    // to: the benchmark's own move state steers them.
-    for (NpcHandle h : npcs) {
-      NpcRecord* r = NpcFind(h);
-      r->wander.idleBase = 0;
-      AiAreaSetEnabled(r->move.moveArea, false);
-      NpcSetMoveMode(h, kNpcMoveRamp, true);
-    }
-  }
-  ~Ground() {
-    NpcSystemStop();
-    InitCharaPool();
-    MotionLibraryRelease(&library);
-    ClearMotionDefinesAndScripts();
-    SetPlayerCharaHandle(0);
-  }
-
-  // The AI's frame: the player walks round, the characters follow their
-  // movement and turn at once to their target facing.
-  void AiFrame(int frame) {
-    const float a = float(frame) * 0.004f;
-    GetCharaObject(&player)->position = {std::sin(a) * 400.0f, 0.0f, std::cos(a) * 400.0f};
-    NpcTaskRun();
-    for (CharaHandle c : charas) {
-      CharaObject* o = GetCharaObject(&c);
-      o->position.x += o->velocity.x / 60.0f;
-      o->position.z += o->velocity.z / 60.0f;
-      o->yaw = o->yawTarget;
-    }
-  }
-
-  void Frame(int frame) {
-    const float a = float(frame) * 0.01f;
-    for (int i = 0; i < kNpcs; ++i) {
-      const NpcHandle h = npcs[i];
-      NpcSetMoveTarget(h, {std::sin(a + float(i)) * 300.0f, 0.0f, std::cos(a + float(i)) * 300.0f});
-      const Vec3 dir = NpcGetVelocityDir(h);
-      if (dir.x != 0.0f || dir.z != 0.0f) NpcSetHeading(h, dir);
-    }
-    NpcTaskRun();
-    for (CharaHandle c : charas) {
-      CharaObject* o = GetCharaObject(&c);
-      o->position.x += o->velocity.x / 60.0f;
-      o->position.z += o->velocity.z / 60.0f;
-    }
-  }
-};
+using Ground = bench::NpcGround;
+using bench::kNpcs;
 
 void BM_NpcTask(benchmark::State& state) {
   Ground g;

@@ -1,9 +1,12 @@
 // The scene-object kinds at work:
 // - one field frame of the effect system over 1000 scene objects of kinds
-//   0, 1, 2, 3, 4, 6 and 7 (clocks and calcs, every phase task, every draw
-//   task, the release queue) on the headless device: the mean and the 99th
+//   0 to 7 (clocks and calcs, every phase task, every draw task, the
+//   release queue) on the headless device: the mean and the 99th
 //   percentile of the frame over 10,000 frames (goal: about 3 ms of the
 //   16.7 ms frame), and the heap allocations of a steady frame (goal 0);
+// - the whole field frame: the same scene objects with 128 NPCs (half in
+//   goal mode, half in state-machine mode, round a walking player), 512
+//   scopes watching them and 128 encounter symbols, measured the same way;
 // - SpawnMapGadgets of 256 placements sharing one key (one effect and 256
 //   borrowed instances) against creating an effect for each placement one
 //   by one (256: the effect pool holds no more); "ratio" is the first over
@@ -13,10 +16,14 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <iterator>
 #include <vector>
 
 #include "bench/alloc_count.h"
+#include "bench/npc_ground.h"
 #include "bench/render_device.h"
+#include "bench/scope_field.h"
+#include "bench/symbol_ring.h"
 #include "engine/memory.h"
 #include "engine/task.h"
 #include "field/map/gadget_data.h"
@@ -81,10 +88,14 @@ void Reset() {
 }
 
 // 1000 objects: 160 models, 160 borrowers, 100 level switches, 80 model
-// objects, 200 polygons, 150 sprites and 150 plates, a calc on every
-// fourth.
+// objects, 180 polygons, 20 offscreen models, 150 sprites and 150 plates, a
+// calc on every fourth.
 bool Build(Scene* s) {
   Reset();
+  // The offscreen target the offscreen models draw through; the frame below
+  // runs the effect system's tasks' work itself, so they go again.
+  EffectSystemStart();
+  TaskSystemInit();
   CameraPoolInit();
   if (!AcquireCamera(&s->camera, "bench")) return false;
   CameraSetView(s->camera, Vec3{0, 200, -800}, Vec3{0, 0, 0}, 0.7853982f, 10.0f, 10000.0f);
@@ -95,7 +106,9 @@ bool Build(Scene* s) {
   InitEffectPartsPolygon(&s->polygon);
   static EffectCalc calc;
   std::vector<uint64_t> models;
-  const struct { int kind, count; } plan[] = {{1, 160}, {2, 160}, {3, 100}, {4, 80}, {0, 200}, {6, 150}, {7, 150}};
+  const struct {
+    int kind, count;
+  } plan[] = {{1, 160}, {2, 160}, {3, 100}, {4, 80}, {0, 180}, {5, 20}, {6, 150}, {7, 150}};
   for (const auto& step : plan) {
     for (int i = 0; i < step.count; ++i) {
       EffectParam p;
@@ -105,7 +118,7 @@ bool Build(Scene* s) {
         InitEffectParamsForKind(&p, step.kind);
       p.position[0] = float(i % 40) * 50.0f - 1000.0f;
       p.position[2] = float(i / 40) * 50.0f;
-      if (step.kind == 1 || step.kind == 4) p.name = kModel;
+      if (step.kind == 1 || step.kind == 4 || step.kind == 5) p.name = kModel;
       if (step.kind == 2) p.kindData = models[size_t(i) % models.size()];
       if (step.kind == 3) {
         p.kindData = s->source;
@@ -148,13 +161,11 @@ void FieldFrame() {
   TaskRunQueue(1);
 }
 
-void BM_SceneKindsFieldFrame(benchmark::State& state) {
-  Scene s;
-  if (!Start() || !Build(&s)) {
-    state.SkipWithError("the scene was not made");
-    return;
-  }
-  for (int i = 0; i < 60; ++i) FieldFrame();
+// Runs `frame` 10,000 times after `settle` frames: the mean and the 99th
+// percentile of the frame and the allocations per frame as counters.
+template <class Frame>
+void MeasureFrames(benchmark::State& state, Frame frame, int settle = 60) {
+  for (int i = 0; i < settle; ++i) frame();
   using Clock = std::chrono::steady_clock;
   std::vector<double> frames;
   frames.reserve(10000);
@@ -165,7 +176,7 @@ void BM_SceneKindsFieldFrame(benchmark::State& state) {
     bench::gCounting = true;
     for (int f = 0; f < 10000; ++f) {
       const auto t0 = Clock::now();
-      FieldFrame();
+      frame();
       frames.push_back(std::chrono::duration<double, std::micro>(Clock::now() - t0).count());
     }
     bench::gCounting = false;
@@ -177,10 +188,66 @@ void BM_SceneKindsFieldFrame(benchmark::State& state) {
   state.counters["mean_us"] = frames.empty() ? 0 : sum / double(frames.size());
   state.counters["p99_us"] = frames.empty() ? 0 : frames[frames.size() * 99 / 100];
   state.counters["allocations_per_frame"] = frames.empty() ? 0 : double(allocations) / double(frames.size());
+}
+
+void BM_SceneKindsFieldFrame(benchmark::State& state) {
+  Scene s;
+  if (!Start() || !Build(&s)) {
+    state.SkipWithError("the scene was not made");
+    return;
+  }
+  MeasureFrames(state, FieldFrame);
   state.counters["objects"] = SceneObjectCount();
+  state.counters["offscreen_target"] = GetEffectRenderTarget() ? 1 : 0;
   Teardown(&s);
 }
 BENCHMARK(BM_SceneKindsFieldFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// The work of one field frame: the scene objects, the NPCs' AI and
+// movement, the scopes and the encounter symbols.
+void BM_WholeFieldFrame(benchmark::State& state) {
+  Scene s;
+  if (!Start()) {
+    state.SkipWithError("no device");
+    return;
+  }
+  ResetSystemFlags();
+  if (!Build(&s)) {
+    state.SkipWithError("the scene was not made");
+    return;
+  }
+  {
+    bench::NpcGround npcs(true, false);
+    std::vector<CharaHandle> watched(std::begin(npcs.charas), std::end(npcs.charas));
+    watched.insert(watched.begin(), npcs.player);
+    bench::ScopeField scopes(&watched);
+    bench::SymbolRing symbols(false);
+    int frame = 0;
+    // The work queue runs the NPCs' task, the scopes' and the symbols' with
+    // the scene objects' release work.
+    MeasureFrames(
+        state,
+        [&] {
+          npcs.WalkPlayer(frame++);
+          bench::gSymbolPlayer = GetCharaObject(&npcs.player)->position;
+          FieldFrame();
+          npcs.FollowAi();
+        },
+        600);  // the AI settles as in BM_NpcAi
+    int moving = 0;
+    for (CharaHandle c : npcs.charas) {
+      const CharaObject* o = GetCharaObject(&c);
+      moving += o && (o->velocity.x != 0.0f || o->velocity.z != 0.0f);
+    }
+    state.counters["npcs"] = double(GetNpcCount(-1));
+    state.counters["moving"] = moving;
+    state.counters["scopes"] = double(GetScopeCount());
+    state.counters["symbols"] = double(GetEncounterSymbolCount());
+    state.counters["objects"] = SceneObjectCount();
+  }
+  Teardown(&s);
+}
+BENCHMARK(BM_WholeFieldFrame)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // 256 placements sharing one key.
 std::vector<tools::GadgetPlacementRow> Placements() {

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "bench/alloc_count.h"
+#include "bench/symbol_ring.h"
 #include "engine/memory.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
@@ -13,40 +14,7 @@
 
 namespace {
 
-Vec3 gAt[kMaxEncounterSymbols + 1];  // symbol i at handle i + 1
-Vec3 gPlayer{0, 0, 0};
-
-struct Field {
-  Field() {
-    MainHeapInit();
-    TaskSystemInit();
-    ResetSystemFlags();
-    SymbolEncounterHooks h;
-    h.isAlive = [](int32_t, uint64_t) { return true; };
-    h.mayRegister = [](uint64_t) { return true; };
-    h.position = [](int32_t, uint64_t o, Vec3* out) {
-      *out = gAt[o];
-      return true;
-    };
-    h.player = [](Vec3* at, float* radius, float* heading) {
-      *at = gPlayer, *radius = 15.0f, *heading = 0.0f;
-      return true;
-    };
-    SetSymbolEncounterHooks(h);
-    SymbolEncounterInit();
-    for (int i = 1; i <= kMaxEncounterSymbols; ++i) {
-      const float a = float(i) * 0.049087385f;
-      gAt[i] = Vec3{1000.0f * std::sin(a), 0.0f, 1000.0f * std::cos(a)};
-      RegisterEncounterSymbol(uint64_t(i), i % 2 ? kSymbolChara : kSymbolGadget, i, 0);
-    }
-  }
-  // The player circles inside the ring of symbols, 600 units from it.
-  void Frame(int frame) {
-    const float a = float(frame) * 0.01f;
-    gPlayer = Vec3{400.0f * std::sin(a), 0.0f, 400.0f * std::cos(a)};
-    SymbolEncounterStep();
-  }
-};
+using Field = bench::SymbolRing;
 
 void BM_SymbolTask(benchmark::State& state) {
   Field f;

@@ -17,10 +17,11 @@ namespace {
 // 4 bytes; the word of offset 168 at 160), the handle variables, four
 // pointer slots, the parts definition, the parts blocks and the texts; then
 // the model object's block, its handle variable, the pointer slot of its
-// model's name and the name.
+// model's name and the name; then the offscreen model's block and its
+// handle variable.
 constexpr int kPlate = 0, kHPlate = 256, kHSprite = 264, kTextPtr = 272, kTexPtr = 280, kCommonPtr = 288,
               kPolyPtr = 296, kDef = 304, kSprite = 328, kCommon = 584, kPoly = 832, kText = 992, kTex = 1008,
-              kModel = 1072, kHModel = 1328, kModelPtr = 1336;
+              kModel = 1072, kHModel = 1328, kModelPtr = 1336, kName = 1340, kOffscreen = 1408, kHOffscreen = 1664;
 constexpr int kMaxName = 63;
 
 // A parameter block of kind 7 at (x, y): four vertices, a 320 x 60 plate
@@ -35,15 +36,15 @@ std::string PlateBlock(float x, float y) {
   return b;
 }
 
-// A parameter block of kind 4 at `at` (its model's name set at run time),
-// copying the screen under it (flag 0x2000000) at the alpha 1 - level 0.
-std::string ModelBlock(const float at[3]) {
+// A parameter block of a model kind at `at` (its model's name set at run
+// time) with `flags` and level 0.
+std::string ModelBlock(const char* label, int kind, uint32_t flags, const float at[3], float level) {
   char b[1024];
   std::snprintf(b, sizeof b,
-                "model: .byte 4 0\n.be16 0\n.be32 %u 0 0\n.be16 0\n.space 14\n.be32 0\n.float 0\n"
+                "%s: .byte %d 0\n.be16 0\n.be32 %u 0 0\n.be16 0\n.space 14\n.be32 0\n.float 0\n"
                 ".float %g %g %g\n.float 1 1 1 1\n.float 1 1 1\n.float 0 0 0\n.be32 0\n.space 64\n"
                 ".be64 0 0\n.float %g\n.space 28\n.float 1 1 0 0 0 0 0\n.space 20\n",
-                kDemoScreenCopyFlag, double(at[0]), double(at[1]), double(at[2]), double(kDemoScreenCopyLevel));
+                label, kind, flags, double(at[0]), double(at[1]), double(at[2]), double(level));
   return b;
 }
 
@@ -77,11 +78,12 @@ Bytes DemoPlateScript(const std::string& texture, const std::string& model) {
   code += "push 12\n" + addr(kHSprite) + addr(kSprite) + "native 2\nadjust 24\n";
   // The model object over the loaded gadget model, when one is named.
   if (!model.empty()) {
-    // The name's handle, as the relocation left it (low byte first), into
-    // the block's handle field, which is read high byte first.
-    for (int k = 0; k < 4; ++k)
-      code += addr(kModel + 92 + k) + addr(kModelPtr + 3 - k) + "load 5\nop 23 5 0\nadjust 8\n";
+    // The name's handle into the block's handle field.
+    code += store32(addr(kModel + 92), kModelPtr);
     code += "push 12\n" + addr(kHModel) + addr(kModel) + "native 2\nadjust 24\n";
+    // The same model as a sprite: drawn through the offscreen target.
+    code += store32(addr(kOffscreen + 92), kModelPtr);
+    code += "push 12\n" + addr(kHOffscreen) + addr(kOffscreen) + "native 2\nadjust 24\n";
   }
   code += "loop:\npush 15\npush 0\npush 0\nnative 2\nadjust 24\njmp loop\n";
   code += ".data\n" + PlateBlock(kDemoPlateAt[0], kDemoPlateAt[1]);
@@ -94,8 +96,12 @@ Bytes DemoPlateScript(const std::string& texture, const std::string& model) {
   code += "text: .string \"" + std::string(kDemoPlateText) + "\"\n.space " +
           std::to_string(kTex - kText - int(std::string(kDemoPlateText).size()) - 1) + "\n";
   code += "tex: .string \"" + texture + "\"\n.space " + std::to_string(kModel - kTex - int(texture.size()) - 1) + "\n";
-  code += ModelBlock(kDemoModelObjectAt) + "hmodel: .be64 0\nmodelptr: .ptr mdlname\n.space 4\n";
-  code += "mdlname: .string \"" + model + "\"\n";
+  // The screen-copying model object, then the offscreen model.
+  code += ModelBlock("model", 4, kDemoScreenCopyFlag, kDemoModelObjectAt, kDemoScreenCopyLevel);
+  code += "hmodel: .be64 0\nmodelptr: .ptr mdlname\n";
+  code +=
+      "mdlname: .string \"" + model + "\"\n.space " + std::to_string(kOffscreen - kName - int(model.size()) - 1) + "\n";
+  code += ModelBlock("offscreen", 5, 0, kDemoOffscreenModelAt, 0.0f) + "hoffscreen: .be64 0\n";
   base::Result<DremaImage> image = AssembleDrema(code);
   if (!image.ok()) {
     std::fprintf(stderr, "demo plate script: %s\n", image.error().ToString().c_str());
@@ -103,6 +109,7 @@ Bytes DemoPlateScript(const std::string& texture, const std::string& model) {
   }
   static_assert(kSprite == kDef + 24 && kCommon == kSprite + 256 && kPoly == kCommon + 248 && kText == kPoly + 160);
   static_assert(kModel == kTex + kMaxName + 1 && kHModel == kModel + 256 && kModelPtr == kHModel + 8);
+  static_assert(kName == kModelPtr + 4 && kOffscreen >= kName + kMaxName + 1 && kHOffscreen == kOffscreen + 256);
   return image->bytes;
 }
 

@@ -4,7 +4,8 @@
 // time for ever. As an effect pack with the script and nothing else. The
 // plate stands in the 2D list (screen units), the sprite in the scene.
 // With `model` (a gadget model already loaded, "PACK/MDL_NAME") it also makes
-// a model object of that model that copies the screen under it. Names are
+// a model object of that model that copies the screen under it, and the
+// same model drawn through the offscreen target, as a sprite. Names are
 // at most 63 characters (an empty result otherwise).
 #pragma once
 #include <cstdint>
@@ -24,6 +25,8 @@ constexpr float kDemoSpriteAt[2] = {300.0f, 150.0f};
 constexpr float kDemoModelObjectAt[3] = {300.0f, 0.0f, 300.0f};
 constexpr uint32_t kDemoScreenCopyFlag = 0x2000000;
 constexpr float kDemoScreenCopyLevel = 0.25f;
+// The offscreen model's quad: its place in the 2D list (screen units).
+constexpr float kDemoOffscreenModelAt[3] = {1000.0f, 200.0f, 0.0f};
 
 Bytes DemoPlateScript(const std::string& texture, const std::string& model = "");
 Bytes DemoPlatePack(const std::string& name, const std::string& texture, const std::string& model = "");

@@ -298,7 +298,7 @@ TEST_F(EffectCommands, TheDemoProgramMakesAPlateASpriteAndAScreenCopyingModel) {
   uint64_t program = 0;
   ASSERT_TRUE(CreateEffectFromData(&program, pack.data(), pack.size(), nullptr, 0));
   EffectObjectRunScript(program, 200);
-  uint64_t plate = 0, sprite = 0, model = 0;
+  uint64_t plate = 0, sprite = 0, model = 0, offscreen = 0;
   EffectChildIterator it;
   for (EffectChildIteratorBegin(&it, program); !EffectChildIteratorAtEnd(&it); EffectChildIteratorNext(&it)) {
     const uint64_t h = EffectChildIteratorHandle(&it);
@@ -306,7 +306,15 @@ TEST_F(EffectCommands, TheDemoProgramMakesAPlateASpriteAndAScreenCopyingModel) {
     if (kind == 7) plate = h;
     if (kind == 6) sprite = h;
     if (kind == 4) model = h;
+    if (kind == 5) offscreen = h;
   }
+  // The offscreen model: the same model, its quad at its place in the 2D list.
+  ASSERT_NE(offscreen, 0u) << "no offscreen model";
+  EXPECT_STREQ(SceneObjectGetParams(offscreen)->name, "EF_LAMP/MDL_LAMP");
+  EXPECT_EQ(SceneObjectGetParams(offscreen)->flags, 0u);
+  Matrix4 quad;
+  ASSERT_TRUE(SceneObjectGetOffscreenPlacement(offscreen, &quad));
+  for (int k = 0; k < 3; ++k) EXPECT_EQ(quad.m[3][k], tools::kDemoOffscreenModelAt[k]) << k;
   ASSERT_NE(model, 0u) << "no model object";
   const EffectParam* mp = SceneObjectGetParams(model);
   EXPECT_EQ(mp->flags, tools::kDemoScreenCopyFlag);

@@ -68,7 +68,7 @@ EffectParam* MapScriptEffectParam(const ScriptCall* c, uint64_t record) {
   // The calcs are mapped first, so that the record's calc field resolves
   // to their native copies.
   const uint16_t calcs = base::LoadU16BE(script + 2);
-  const uint32_t calcHandle = base::LoadU32BE(script + 32);
+  const uint32_t calcHandle = script::drema::LoadScriptHandle(script + 32, true);
   const uint64_t calcArray = calcHandle ? DremaGetHandlePtr(calcHandle) : 0;
   uint64_t nativeCalcs = 0;
   if (calcs > 0 && calcArray && Readable(c, calcArray, uint64_t(calcs) * kScriptCalcSize))

@@ -40,6 +40,13 @@ inline bool IsHandle(uint32_t value) { return (value & kHandleBits) == kHandleBi
 // look-up where DremaIsHandle and DremaGetHandlePtr would take two.
 uint64_t HandleTarget(uint32_t value);
 inline uint64_t HandleAddress(uint32_t value) { return (value & kHandleBits) == kHandleBits ? HandleTarget(value) : 0; }
+// A handle field of a script record. Handles sit in script memory in native
+// order (a relocated pointer slot, a handle the machine stored); a record of
+// big-endian data may also hold one reversed, which is no handle as read.
+inline uint32_t LoadScriptHandle(const uint8_t* field, bool bigEndian) {
+  const uint32_t h = uint32_t(field[0]) | uint32_t(field[1]) << 8 | uint32_t(field[2]) << 16 | uint32_t(field[3]) << 24;
+  return bigEndian && h != 0 && !IsHandle(h) ? __builtin_bswap32(h) : h;
+}
 
 // The registry's direct-mapped caches of (address, handle) pairs, by handle
 // and by address; an entry holds a registered pair or zeros.

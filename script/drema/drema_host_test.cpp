@@ -187,6 +187,32 @@ TEST_F(DremaHost, StructMaps) {
   EXPECT_EQ(DremaMapStruct(&owner, reinterpret_cast<uint64_t>(&target), 2, 1, &c), 0u);
 }
 
+// A pointer slot copied word by word into a handle field of a big-endian
+// record maps to the slot's target: relocation, the machine's load and
+// store and the struct map keep the handle in one byte order. Converted
+// back from the native copy, the field holds the same handle in that order.
+TEST_F(DremaHost, AHandleCopiedFromAPointerSlotMapsToItsTarget) {
+  DremaHandle i;
+  DremaHandle p = Start(
+      ".big\n.entry 0 main\nmain:\npushaddr 1 0\npushaddr 1 20\nload 13\nop 23 13 0\nadjust 8\n"
+      "wait: push 15\npush 0\npush 0\nnative 2\nadjust 24\njmp wait\n"
+      ".data\nblock: .space 20\nslot: .ptr name\nname: .string \"LAMP\"\n",
+      &i);
+  DremaUpdateProgram(p, 1, 1, false);
+  const DremaContext* c = &static_cast<DremaInstance*>(i.record)->context;
+  const uint64_t block = reinterpret_cast<uint64_t>(c->dataStart), name = block + 24;
+  ASSERT_NE(base::LoadU32LE(c->dataStart + 20), 0u);
+  EXPECT_EQ(std::memcmp(c->dataStart, c->dataStart + 20, 4), 0);
+  const uint64_t native = DremaMapStruct(c->owner, block, 4, 1, c);  // type 4: a handle, then 16 bytes
+  ASSERT_NE(native, 0u);
+  EXPECT_EQ(base::LoadU64LE(reinterpret_cast<uint8_t*>(native)), name);
+  EXPECT_EQ(DremaStructGetField(c->dataStart, 4, 0), name);
+  std::memset(c->dataStart, 0, 4);
+  DremaStructRefresh(block, 4, true);
+  EXPECT_EQ(base::LoadU32LE(c->dataStart), base::LoadU32LE(c->dataStart + 20));
+  DremaReleaseProgram(&p);
+}
+
 // A type-1 mapping has room for 4 records on the side it allocates; the
 // caller's side holds only what it was given. Neither the known-memory test
 // nor a later map call reaches past that: a record past the end of the data

@@ -110,7 +110,7 @@ uint32_t FieldAt(const StructType& t, uint32_t offset) {
 
 void FieldToNative(const Field& f, const uint8_t* s, uint8_t* n, bool big, const DremaContext* c) {
   if (f.handle) {
-    const uint32_t h = big ? base::LoadU32BE(s) : base::LoadU32LE(s);
+    const uint32_t h = LoadScriptHandle(s, big);
     const uint64_t p = h == 0 ? 0 : DremaToNativeAddress(DremaGetHandlePtr(h), c);
     base::StoreU64LE(n, p);
     return;
@@ -123,8 +123,8 @@ void FieldToNative(const Field& f, const uint8_t* s, uint8_t* n, bool big, const
 
 void FieldToScript(const Field& f, const uint8_t* n, uint8_t* s, bool big) {
   if (f.handle) {
-    const uint32_t h = DremaRegisterHandle(DremaToScriptAddress(base::LoadU64LE(n)), 0);
-    big ? base::StoreU32BE(s, h) : base::StoreU32LE(s, h);
+    // Native order, as the machine stores a handle.
+    base::StoreU32LE(s, DremaRegisterHandle(DremaToScriptAddress(base::LoadU64LE(n)), 0));
     return;
   }
   const uint32_t len = std::min(f.scriptSize, f.nativeSize);
@@ -298,7 +298,7 @@ uint64_t DremaStructGetField(const uint8_t* record, uint32_t type, uint32_t offs
   if (type >= kStructTypeCount) return 0;
   auto it = Type(type).byOffset.find(offset);
   if (!record || it == Type(type).byOffset.end() || !Type(type).fields[it->second].handle) return 0;
-  return DremaGetHandlePtr(base::LoadU32BE(record + offset));
+  return DremaGetHandlePtr(LoadScriptHandle(record + offset, true));
 }
 
 uint64_t DremaToNativeAddress(uint64_t a, const DremaContext* c) {

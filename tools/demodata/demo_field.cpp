@@ -170,7 +170,8 @@ void AddDemoGadgets(std::map<uint32_t, MapPackEntry>* e) {
   rows[3].name = "F_VIX00";
   rows[3].position[0] = 600.0f;
   rows[3].position[2] = 600.0f;
-  // The program making a text plate and a parts sprite on the screen.
+  // The program making a text plate and a parts sprite on the screen, a
+  // screen-copying model object and a model drawn as a sprite.
   rows[4].name = "F_SEA00";
   (*e)[5] = {"DMAP00.KZ5GDTD", "", WriteGadgetPlacements(rows)};
 }
