@@ -2918,12 +2918,15 @@ end_case
 # to the first item, A jumps to the item book, B leaves. The monster book
 # again: the left trigger steps from category 0 to 8, where the dragon 110
 # drops the bottle first: X, A, down, A jumps to the bottle in the item
-# book, B leaves. Right three times to the records, A; down five times to
+# book, B leaves. Right twice to the world map, whose navigation display
+# opens beside its list of the two towns, B leaves. Right to the records,
+# A; down five times to
 # the clear time, A opens its ranking around the player; the right trigger
 # switches to the global top; B, B, B and B close the ranking, the records,
 # the library row and the camp menu. The log shows each screen opening and
-# closing, the first page, the met monsters of the nine categories, both
-# jumps, each download's 20 entries (the player's neighbours, then ranks
+# closing, the first page, the met monsters of the nine categories, the
+# slime's model shown by the monster book, both jumps, the world map's
+# navigation display opening and closing, each download's 20 entries (the player's neighbours, then ranks
 # 1-20) with the name holding 0x06 and 0x0C written without them, the menu
 # scene closing, the script ending, and the game running on.
 {
@@ -2934,7 +2937,8 @@ end_case
   step a; step dpright; step a; f=$((f + 24)); step b; f=$((f + 12))
   step dpright; step a; f=$((f + 40)); step x; step a; step dpdown; step a; f=$((f + 24)); step b; f=$((f + 12))
   step a; f=$((f + 40)); step lefttrigger; step x; step a; step dpdown; step a; f=$((f + 24)); step b; f=$((f + 12))
-  step dpright; step dpright; step dpright; step a; f=$((f + 12))
+  step dpright; step dpright; step a; f=$((f + 30)); step b; f=$((f + 12))
+  step dpright; step a; f=$((f + 12))
   for i in 1 2 3 4 5; do step dpdown; done
   step a; f=$((f + 90)); step righttrigger; f=$((f + 90))
   step b; f=$((f + 12)); step b; f=$((f + 12)); step b; f=$((f + 12)); step b
@@ -2949,10 +2953,13 @@ python3 - "$tmp/bookmenu.err" <<'PY' || fail "bookmenu: the books' lines: $(grep
 import sys
 want = ["battle book: opened, 4 pages", "battle book: page 1", "battle book: closed",
         "monster book: opened on category 0, row 0 of 2", "monster book: met by category 2 1 1 1 1 1 1 1 1",
+        "menu model: monster 100, model EN_SLIME",
         "monster book: to the item book on item 1", "monster book: closed", "item book: opened on kind *",
         "item book: closed", "monster book: opened on category 0, row 0 of 2", "monster book: category 8, 1 met",
         "monster book: to the item book on item 610", "monster book: closed", "item book: opened on kind 2, row 0 of 1",
-        "item book: closed", "records: opened, *",
+        "item book: closed", "world navigation: open 525 x 420 at (577, 60), mark 150, field view made",
+        "world map: opened on region 1, row 0 of 2", "world navigation: closed", "world map: closed",
+        "records: opened, *",
         "ranking: board 4 opened", "ranking: board 4 mode 0, 20 entries: *", "ranking: board 4 mode 1, 20 entries: *",
         "ranking: board 4 closed", "records: closed", "menu scene 2 closed: flags 3 0, 9 0, frame interval 1",
         "run script BOOKMENU: ended"]

@@ -75,7 +75,7 @@ BtlRec Enemy(uint32_t index, uint32_t id, const std::string& name, uint32_t hp, 
 // cell, four drops and an extra one; its body is one of the battle enemies'
 // (kDemoBookMonsters).
 BtlRec BookMonster(uint32_t index, const DemoBookMonster& m) {
-  const std::string body = kDemoBattleEnemies[m.id % 3];
+  const std::string body = DemoMonsterModel(m.id);
   BtlRec r(328);
   r.U32(4, index).U32(8, 60000 + m.id).Text(12, body).Text(20, "BTL_" + body + "_DEF").U32(28, m.id);
   r.Text(32, std::string("BOOK_") + m.name).U32(40, 2 + m.category).U32(44, 100 * m.category).U32(48, 10 * m.category);
@@ -91,6 +91,8 @@ BtlRec BookMonster(uint32_t index, const DemoBookMonster& m) {
 }
 
 }  // namespace
+
+const char* DemoMonsterModel(uint32_t id) { return kDemoBattleEnemies[id >= 100 && id <= 102 ? id - 100 : id % 3]; }
 
 std::vector<BtlRec> DemoEnemyRecords() {
   std::vector<BtlRec> records = {Enemy(0, 100, kEnemies[0], 400, 0), Enemy(1, 101, kEnemies[1], 60, 1),

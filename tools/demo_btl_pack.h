@@ -47,6 +47,9 @@ inline constexpr DemoBookMonster kDemoBookMonsters[8] = {
     {109, "Gear", 7, 3, 1, {612, 611, 0, 0}, 0}, {110, "Drake", 8, 2, 0, {610, 612, 611, 1}, 621}};
 // The EMST records: the battle enemies 100-102, then kDemoBookMonsters.
 std::vector<BtlRec> DemoEnemyRecords();
+// The model (battle name) of a demo monster: the battle enemies' own, one
+// of theirs for a book monster.
+const char* DemoMonsterModel(uint32_t id);
 Bytes DemoBtlEffectData();
 // The demo arena's stage effect name (stage key 0's BG row), under which
 // its ground breaks.

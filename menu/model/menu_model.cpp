@@ -7,6 +7,7 @@
 
 #include "battle/core/tables/tables.h"
 #include "engine/file/file_handle.h"
+#include "engine/file/load_file.h"
 #include "engine/memory.h"
 #include "engine/sysflag.h"
 #include "field/event/party_models.h"
@@ -63,6 +64,9 @@ C3DChara gModel;
 // camera sets (eye, then focus point; three f32 each).
 constexpr uint32_t kRecordModelName = 12, kRecordMotionDefine = 20;
 constexpr uint32_t kRecordCameraA = 268, kRecordCameraB = 300, kRecordEnd = 324;
+// The pad bits that, held together while system flag 8 is set, show a
+// monster from its second camera set.
+constexpr uint32_t kCameraSwitchBits = 0x10000u | 0x20000u;
 
 // A monster's record long enough for the fields the menu model reads.
 const uint8_t* MonsterRecord(int32_t id) {
@@ -253,13 +257,16 @@ void C3DChara::FinishLoad() {
 void C3DChara::CreateObject() {
   objectMade = true;
   // A party member's view; a monster is seen from its record's camera set,
-  // the second with camera variant 1 (a record without a usable set keeps
-  // the party member's view).
+  // the second with camera variant 1 or while system flag 8 is set and
+  // player 1 holds both pad bits of the switch (a record without a usable
+  // set keeps the party member's view).
   float eye[3] = {116, 100, 59};
   float focus[3] = {-411, 151, 1191};
   if (kind == 2) {
+    const bool held =
+        GetSystemFlag(8) != 0 && (CSysInput::GetInstance().pads[0].held & kCameraSwitchBits) == kCameraSwitchBits;
     float monsterEye[3], monsterFocus[3];
-    if (GetMenuMonsterCamera(modelId, cameraVariant, monsterEye, monsterFocus))
+    if (GetMenuMonsterCamera(modelId, held ? 1 : cameraVariant, monsterEye, monsterFocus))
       for (int k = 0; k < 3; ++k) eye[k] = monsterEye[k], focus[k] = monsterFocus[k];
   }
   if (AcquireCamera(&camera, "MenuTestCamera")) {
@@ -287,6 +294,7 @@ void C3DChara::CreateObject() {
   }
   SetMenuModelCharacter(character);
   if (kind == 1) SetModelPC(&character, modelId, 0);
+  if (kind == 2) DebugPrintf("menu model: monster %d, model %s\n", modelId, modelName.c_str());
   angle = 0;
   PlaceOnCircle();
 }

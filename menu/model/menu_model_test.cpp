@@ -22,6 +22,7 @@
 #include "gfx/model/chara_object.h"
 #include "gfx/render/named_camera.h"
 #include "gfx/render/particles/particle_pools.h"
+#include "input/input.h"
 #include "menu/model/menu_background.h"
 #include "battle/core/tables/tables.h"
 #include "tools/btl_pack_writer.h"
@@ -188,15 +189,22 @@ TEST_F(MenuModelTest, OtherMonstersTakeModelAndCameraFromTheirRecord) {
   EXPECT_EQ(model.packPath, "chara/BOOK_ENEMY_0110.dat");
   model.Release(true);
 
+  // The second set also while flag 8 is set and both switch bits are held.
   struct Case {
-    int32_t id, variant;
+    int32_t id, variant, flag8;
+    uint32_t held;
     Vec3 eye, focus;
   };
-  const Case cases[] = {{110, 0, {0, 60, 260}, {0, 40, 0}},          {110, 1, {0, 180, 200}, {0, 30, 0}},
-                        {100, 0, {0, 60, 260}, {0, 40, 0}},          {700, 0, {116, 100, 59}, {-411, 151, 1191}},
-                        {701, 0, {116, 100, 59}, {-411, 151, 1191}}, {999, 1, {116, 100, 59}, {-411, 151, 1191}}};
+  const Case cases[] = {
+      {110, 0, 0, 0, {0, 60, 260}, {0, 40, 0}},          {110, 1, 0, 0, {0, 180, 200}, {0, 30, 0}},
+      {110, 0, 1, 0x30000, {0, 180, 200}, {0, 30, 0}},   {110, 0, 1, 0x10000, {0, 60, 260}, {0, 40, 0}},
+      {110, 0, 0, 0x30000, {0, 60, 260}, {0, 40, 0}},    {100, 0, 0, 0, {0, 60, 260}, {0, 40, 0}},
+      {700, 0, 0, 0, {116, 100, 59}, {-411, 151, 1191}}, {701, 0, 0, 0, {116, 100, 59}, {-411, 151, 1191}},
+      {999, 1, 0, 0, {116, 100, 59}, {-411, 151, 1191}}};
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.id << " variant " << c.variant);
+    SCOPED_TRACE(testing::Message() << c.id << " variant " << c.variant << " flag 8 " << c.flag8 << " held " << c.held);
+    SetSystemFlag(8, c.flag8);
+    CSysInput::GetInstance().pads[0].held = c.held;
     model.modelId = c.id;
     model.kind = 2;
     model.cameraVariant = c.variant;
@@ -212,6 +220,8 @@ TEST_F(MenuModelTest, OtherMonstersTakeModelAndCameraFromTheirRecord) {
     model.Release(true);
   }
   model.cameraVariant = 0;
+  SetSystemFlag(8, 0);
+  CSysInput::GetInstance().pads[0].held = 0;
   BTL::CKz5BtlFileEMST::Load(nullptr, 0);
 }
 
