@@ -346,7 +346,7 @@ grep -q "^zandu: renderer start-up: feature renderers, system pack, custom scree
 grep -q "^zandu: system pack slots 137, ramp values 36, feature programs missing 0$" "$tmp/demo.err" ||
   fail "demo: the system pack did not fill every slot, or a feature program was missing"
 # The menu start-up read the dictionary, the icon textures and font row 0.
-grep -q "^zandu: string dictionary language/string_dic_ENG.so: 544 entries$" "$tmp/demo.err" ||
+grep -q "^zandu: string dictionary language/string_dic_ENG.so: 574 entries$" "$tmp/demo.err" ||
   fail "demo: the English dictionary and its entry count were not told"
 [ "$(grep -c "^zandu: icon texture sim:/UI/.*\.txm loaded$" "$tmp/demo.err")" = 3 ] ||
   fail "demo: the three icon textures were not loaded"
@@ -744,7 +744,7 @@ write_settings text
 wait_for="^zandu: string dictionary sim:"
 run text "$tmp/text" 2
 wait_for=
-grep -q "^zandu: string dictionary sim:/string/string_dic.so: 544 entries$" "$tmp/text.err" ||
+grep -q "^zandu: string dictionary sim:/string/string_dic.so: 574 entries$" "$tmp/text.err" ||
   fail "text: the fallback dictionary was not read"
 [ "$(grep -c "^zandu: glyph map UI/FontTex00.vfn: glyph count does not fit the file at offset 8$" "$tmp/text.err")" = 1 ] ||
   fail "text: the damaged glyph map was not named once with its reason"
@@ -2982,21 +2982,28 @@ sed "/shutdown step/q" "$tmp/config.err" | grep -q "^zandu: menu scene 13 closed
 end_case
 
 # 36. The library row: "--run-script BOOKMENU" gives the party the five
-# book items, unlocks battle-book pages 1, 28, 60 and 67, meets monsters 100
-# and 101 (100 recorded) and opens the camp menu, waiting while it is open.
-# The run's user data folder holds a board file for each of the 22 online
-# boards (demodata --boards). An input script from frame 200, 12 frames a
-# step: right seven times to the library, A; right to the battle book, A,
-# B leaves. Right to the monster book, A; past its 20 guarded frames X turns
-# to the places and items page, A focuses it, down to the first item, A
-# jumps to the item book, B leaves. Right three times to the records, A;
-# down five times to the clear time, A opens its ranking around the player;
-# the right trigger switches to the global top; B, B, B and B close the
-# ranking, the records, the library row and the camp menu. The log shows
-# each screen opening and closing, the first page, the jump, each
-# download's 20 entries (the player's neighbours, then ranks 1-20) with the
-# name holding 0x06 and 0x0C written without them, the menu scene closing,
-# the script ending, and the game running on.
+# book items and the bottle 610, unlocks battle-book pages 1, 28, 60 and 67,
+# meets monsters 100 and 101 (100 recorded) and the book's monsters 103-110
+# of categories 1-8 (all but 107 recorded) and opens the camp menu, waiting
+# while it is open. The run's user data folder holds a board file for each
+# of the 22 online boards (demodata --boards). An input script from frame
+# 200, 12 frames a step: right seven times to the library, A; right to the
+# battle book, A, B leaves. Right to the monster book, A; past its 20
+# guarded frames X turns to the places and items page, A focuses it, down
+# to the first item, A jumps to the item book, B leaves. The monster book
+# again: the left trigger steps from category 0 to 8, where the dragon 110
+# drops the bottle first: X, A, down, A jumps to the bottle in the item
+# book, B leaves. Right twice to the world map, whose navigation display
+# opens beside its list of the two towns, B leaves. Right to the records,
+# A; down five times to
+# the clear time, A opens its ranking around the player; the right trigger
+# switches to the global top; B, B, B and B close the ranking, the records,
+# the library row and the camp menu. The log shows each screen opening and
+# closing, the first page, the met monsters of the nine categories, the
+# slime's model shown by the monster book, both jumps, the world map's
+# navigation display opening and closing, each download's 20 entries (the player's neighbours, then ranks
+# 1-20) with the name holding 0x06 and 0x0C written without them, the menu
+# scene closing, the script ending, and the game running on.
 {
   echo "# The library row's books from the camp menu's top row."
   f=200
@@ -3004,7 +3011,9 @@ end_case
   for i in 1 2 3 4 5 6 7; do step dpright; done
   step a; step dpright; step a; f=$((f + 24)); step b; f=$((f + 12))
   step dpright; step a; f=$((f + 40)); step x; step a; step dpdown; step a; f=$((f + 24)); step b; f=$((f + 12))
-  step dpright; step dpright; step dpright; step a; f=$((f + 12))
+  step a; f=$((f + 40)); step lefttrigger; step x; step a; step dpdown; step a; f=$((f + 24)); step b; f=$((f + 12))
+  step dpright; step dpright; step a; f=$((f + 30)); step b; f=$((f + 12))
+  step dpright; step a; f=$((f + 12))
   for i in 1 2 3 4 5; do step dpdown; done
   step a; f=$((f + 90)); step righttrigger; f=$((f + 90))
   step b; f=$((f + 12)); step b; f=$((f + 12)); step b; f=$((f + 12)); step b
@@ -3018,8 +3027,14 @@ wait_for=
 python3 - "$tmp/bookmenu.err" <<'PY' || fail "bookmenu: the books' lines: $(grep -E "book: |records: |ranking: |menu scene 2|BOOKMENU: ended" "$tmp/bookmenu.err" | tr '\n' ';')"
 import sys
 want = ["battle book: opened, 4 pages", "battle book: page 1", "battle book: closed",
-        "monster book: opened on category 0, row 0 of 2", "monster book: to the item book on item 1",
-        "monster book: closed", "item book: opened on kind *", "item book: closed", "records: opened, *",
+        "monster book: opened on category 0, row 0 of 2", "monster book: met by category 2 1 1 1 1 1 1 1 1",
+        "menu model: monster 100, model EN_SLIME",
+        "monster book: to the item book on item 1", "monster book: closed", "item book: opened on kind *",
+        "item book: closed", "monster book: opened on category 0, row 0 of 2", "monster book: category 8, 1 met",
+        "monster book: to the item book on item 610", "monster book: closed", "item book: opened on kind 2, row 0 of 1",
+        "item book: closed", "world navigation: open 525 x 420 at (577, 60), mark 150, field view made",
+        "world map: opened on region 1, row 0 of 2", "world navigation: closed", "world map: closed",
+        "records: opened, *",
         "ranking: board 4 opened", "ranking: board 4 mode 0, 20 entries: *", "ranking: board 4 mode 1, 20 entries: *",
         "ranking: board 4 closed", "records: closed", "menu scene 2 closed: flags 3 0, 9 0, frame interval 1",
         "run script BOOKMENU: ended"]

@@ -6,6 +6,7 @@
 
 #include "platform/steam/steam_leaderboards.h"
 #include "tools/cscript_calls.h"
+#include "tools/demo_btl_pack.h"
 #include "tools/demo_menu_parts.h"
 
 namespace tools {
@@ -39,10 +40,18 @@ bool WriteDemoBoards(const std::string& folder) {
 
 base::Result<Bytes> WriteBookMenuScript() {
   std::string before;
-  for (int32_t item : {689, 690, 658, 657, 656}) before += IntSlot(item) + IntSlot(1) + NativeCall(2, "item_addcount");
+  for (int32_t item : {689, 690, 658, 657, 656, 610})
+    before += IntSlot(item) + IntSlot(1) + NativeCall(2, "item_addcount");
   for (int32_t page : {1, 28, 60, 67}) before += IntSlot(page) + NativeCall(1, "set_battlebook_flag");
-  for (int32_t enemy : {100, 101}) before += IntSlot(enemy) + NativeCall(1, "set_enm_encount");
-  before += IntSlot(100) + NativeCall(1, "set_enm_book");
+  // The battle enemies 100 and 101 and every book monster are met; 100 and
+  // the book monsters but 107 are recorded.
+  std::vector<int32_t> met = {100, 101}, recorded = {100};
+  for (const DemoBookMonster& m : kDemoBookMonsters) {
+    met.push_back(int32_t(m.id));
+    if (m.id != 107) recorded.push_back(int32_t(m.id));
+  }
+  for (int32_t enemy : met) before += IntSlot(enemy) + NativeCall(1, "set_enm_encount");
+  for (int32_t enemy : recorded) before += IntSlot(enemy) + NativeCall(1, "set_enm_book");
   for (int32_t place : {1, 2, 3, 4}) before += IntSlot(place) + NativeCall(1, "set_world_map");
   for (int32_t synopsis : {2, 3}) before += IntSlot(synopsis) + IntSlot(1) + NativeCall(2, "set_synopsis_id");
   return demo_menu::MenuWaitScript(before + NativeResult(0, "boot_menu"), "");

@@ -51,16 +51,57 @@ BtlRec ParamRecord(const std::string& name) {
   return r;
 }
 
-BtlRec Enemy(uint32_t id, const std::string& name, uint32_t hp, uint32_t size) {
+// The monster book's camera sets: the model seen from the front, and from
+// higher up.
+void BookCameras(BtlRec& r) {
+  r.F32(268, 0.0f).F32(272, 60.0f).F32(276, 260.0f).F32(280, 0.0f).F32(284, 40.0f).F32(288, 0.0f);
+  r.F32(300, 0.0f).F32(304, 180.0f).F32(308, 200.0f).F32(312, 0.0f).F32(316, 30.0f).F32(320, 0.0f);
+}
+
+BtlRec Enemy(uint32_t index, uint32_t id, const std::string& name, uint32_t hp, uint32_t size) {
   BtlRec r(328);
   // The battle motion set and motion script of the unit packs.
-  r.U32(4, id).U32(8, 60000 + id).Text(12, name).Text(20, "BTL_" + name + "_DEF").U32(28, id).Text(32, name);
+  r.U32(4, index).U32(8, 60000 + id).Text(12, name).Text(20, "BTL_" + name + "_DEF").U32(28, id).Text(32, name);
   r.U32(40, 3 * id).U32(44, hp).U32(48, 20);
   for (uint32_t k = 0; k < 6; ++k) r.U32(52 + 4 * k, 20 + 5 * k);
   r.U32(76, 50).U32(112, size).U32(144, 30 * id).U32(148, 20 * id).U32(152, 2);
   r.U32(156, 1).U32(172, 50).Text(232, "BTL_" + name + "_SCR").U32(240, 1).Text(248, "").U32(256, 1);
+  BookCameras(r);
   return r;
 }
+
+// A monster of the book that no encounter group places: the record after
+// the battle enemies at `index`, category 1-8, its place and place picture
+// cell, four drops and an extra one; its body is one of the battle enemies'
+// (kDemoBookMonsters).
+BtlRec BookMonster(uint32_t index, const DemoBookMonster& m) {
+  const std::string body = DemoMonsterModel(m.id);
+  BtlRec r(328);
+  r.U32(4, index).U32(8, 60000 + m.id).Text(12, body).Text(20, "BTL_" + body + "_DEF").U32(28, m.id);
+  r.Text(32, std::string("BOOK_") + m.name).U32(40, 2 + m.category).U32(44, 100 * m.category).U32(48, 10 * m.category);
+  for (uint32_t k = 0; k < 6; ++k) r.U32(52 + 4 * k, 10 * m.category + 3 * k);
+  // One element weak (150), one strong (50), the rest even.
+  for (uint32_t k = 0; k < 7; ++k) r.I32(116 + 4 * k, k == m.category % 6 ? 150 : k == (m.category + 3) % 6 ? 50 : 100);
+  r.U32(76, 50).U32(108, m.category).U32(144, 20 * m.category).U32(148, 15 * m.category).U32(152, m.category);
+  for (uint32_t k = 0; k < 4; ++k) r.U32(156 + 4 * k, m.drops[k]).U32(172 + 4 * k, m.drops[k] ? 25 : 0);
+  r.U32(188, m.extra).U32(192, m.extra ? 10 : 0).Text(232, "BTL_" + body + "_SCR").U32(240, 1).U32(244, m.id - 100);
+  r.Text(248, "").U32(256, 1).U32(260, m.place).I32(264, m.placeCell).U32(324, 61000 + m.id);
+  BookCameras(r);
+  return r;
+}
+
+}  // namespace
+
+const char* DemoMonsterModel(uint32_t id) { return kDemoBattleEnemies[id >= 100 && id <= 102 ? id - 100 : id % 3]; }
+
+std::vector<BtlRec> DemoEnemyRecords() {
+  std::vector<BtlRec> records = {Enemy(0, 100, kEnemies[0], 400, 0), Enemy(1, 101, kEnemies[1], 60, 1),
+                                 Enemy(2, 102, kEnemies[2], 3000, 3)};
+  for (const DemoBookMonster& m : kDemoBookMonsters) records.push_back(BookMonster(uint32_t(records.size()), m));
+  return records;
+}
+
+namespace {
 
 // A voice-action command: the code, its label, value, second value and
 // flags; no conditions but the party mask.
@@ -427,9 +468,7 @@ std::vector<Bytes> DemoBtlPackMembers(bool damaged) {
     if (id) scripts.push_back({"ARTE_" + std::to_string(id), CScriptScript(DemoArteScript(int32_t(id)))});
   m[3] = WriteBtlArchive(scripts);
   m[4] = WriteBtlMember({{"ALL", DemoArtes()}});
-  m[5] = WriteBtlMember({{"ALL", WriteBtlSet("Z5BTEMST", BtlShape::kStrings,
-                                             {Enemy(100, kEnemies[0], 400, 0), Enemy(101, kEnemies[1], 60, 1),
-                                              Enemy(102, kEnemies[2], 3000, 3)})}});
+  m[5] = WriteBtlMember({{"ALL", WriteBtlSet("Z5BTEMST", BtlShape::kStrings, DemoEnemyRecords())}});
   std::vector<BtlRec> groups;
   for (uint32_t g = 0; g < 3; ++g) {
     BtlRec r(220);

@@ -4,10 +4,12 @@
 // event, grades, voice actions, XTM tables and the script and definition
 // archives; and the resident effect data "btl/BTL_EFFECT.dav".
 #pragma once
+#include <cstdint>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "tools/btl_pack_writer.h"
 #include "tools/writer_util.h"
 
 namespace tools {
@@ -22,6 +24,32 @@ constexpr uint32_t kDemoHealPercent = 30;
 
 // `damaged`: the skill set's second record runs past its member.
 Bytes DemoBtlPack(bool damaged = false);
+
+// The monster book's monsters besides the battle enemies 100-102 (category
+// 0): one of each category 1-8, met in no encounter group. Each has its
+// name text 60000 + id, its help text 61000 + id, icon cell id - 100, a
+// place of the demo world (2 and 3 visited by the book script, 7 not) with
+// its picture cell (-1: none), four drops and an extra drop. Every record's
+// book number is its index in the table.
+struct DemoBookMonster {
+  uint32_t id;
+  const char* name;
+  uint32_t category;
+  uint32_t place;
+  int32_t placeCell;
+  uint32_t drops[4];
+  uint32_t extra;
+};
+inline constexpr DemoBookMonster kDemoBookMonsters[8] = {
+    {103, "Bat", 1, 2, 0, {610, 0, 0, 0}, 0},    {104, "Beetle", 2, 3, 1, {612, 1, 0, 0}, 610},
+    {105, "Lizard", 3, 2, 0, {1, 0, 0, 0}, 0},   {106, "Ghost", 4, 3, 1, {612, 0, 0, 0}, 0},
+    {107, "Crab", 5, 7, 2, {610, 0, 0, 0}, 0},   {108, "Imp", 6, 2, -1, {3, 0, 0, 0}, 0},
+    {109, "Gear", 7, 3, 1, {612, 611, 0, 0}, 0}, {110, "Drake", 8, 2, 0, {610, 612, 611, 1}, 621}};
+// The EMST records: the battle enemies 100-102, then kDemoBookMonsters.
+std::vector<BtlRec> DemoEnemyRecords();
+// The model (battle name) of a demo monster: the battle enemies' own, one
+// of theirs for a book monster.
+const char* DemoMonsterModel(uint32_t id);
 Bytes DemoBtlEffectData();
 // The demo arena's stage effect name (stage key 0's BG row), under which
 // its ground breaks.

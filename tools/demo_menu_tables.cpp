@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "tools/demo_btl_pack.h"
 #include "tools/menu_table_writer.h"
 
 namespace tools {
@@ -128,6 +129,19 @@ std::vector<DictionaryRow> DemoMenuTexts() {
     add(kPageBodies + uint32_t(page), body);
   }
   add(310140, "Click to attack.");
+  // The monster book: the battle enemies' and the book monsters' names and
+  // help, the nine category names and the unknown value.
+  const std::pair<uint32_t, const char*> enemies[] = {{100, "Slime"}, {101, "Wolf"}, {102, "Golem"}};
+  for (const auto& [id, name] : enemies) add(60000 + id, name);
+  for (const DemoBookMonster& m : kDemoBookMonsters) {
+    add(60000 + m.id, m.name);
+    add(61000 + m.id, std::string("Where the ") + m.name + " lives.");
+  }
+  const char* const categories[9] = {"Jellies",   "Fliers", "Insects",  "Reptiles", "Spirits",
+                                     "Shellfish", "Demons", "Machines", "Dragons"};
+  for (uint32_t c = 0; c < 9; ++c) add(30211 + c, categories[c]);
+  add(30114, "Category");
+  add(30423, "???");
   // The status screen.
   const std::pair<uint32_t, const char*> screens[] = {{30063, "Name"},
                                                       {30064, "Title"},

@@ -26,13 +26,17 @@ ItemFiles DemoItemFiles(bool damagedSort) {
   // 612, and the sword 621 of the weapon 500 (a material of an equipment
   // kind, taken off a member who wears it) and one of 612.
   rows[610].fields = {{28, 2}, {8, 30}, {24, 2}, {4, 30000 + 610}};
+  // The item book's sources of the bottle: monsters 110, 103, 107 and 101,
+  // and places 2 and 7. The bottle and the sword 621 count in the item book
+  // (byte 712).
+  rows[610].fields.insert({{176, 110}, {180, 103}, {184, 107}, {304, 101}, {432, 2}, {436, 7}, {712, 1}});
   rows[611].fields = {{28, 3}, {8, 200}, {24, 1}, {16, 0x1FF}, {4, 30000 + 611}};
   rows[612].fields = {{28, 9}, {8, 5}, {24, 20}, {4, 30000 + 612}};
   // Recipe 0: level word p[101] (byte 480), fee, key slot, then material
   // and count pairs; p[149] (byte 672) the number of recipes.
   rows[620].fields = {{28, 2}, {8, 40}, {24, 3}, {484, 10}, {488, 0}, {492, 612}, {496, 2}, {672, 1}};
   rows[621].fields = {{28, 3},    {8, 400}, {24, 1},    {16, 0x1FF}, {484, 50}, {488, 1},
-                      {492, 500}, {496, 1}, {500, 612}, {504, 1},    {672, 1}};
+                      {492, 500}, {496, 1}, {500, 612}, {504, 1},    {672, 1},  {712, 1}};
   // Attachments 900 and 901 (kind 10, attachment values 5 and 6) for every
   // character, and the arts set item 1757.
   for (int32_t id : {900, 901}) rows[size_t(id)].fields = {{28, 10}, {16, 0x1FF}, {700, id - 895}, {704, id}};

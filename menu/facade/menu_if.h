@@ -647,37 +647,45 @@ bool IsBusyState();
 void QueueLeaderboardScore(int32_t board, int32_t mode);
 
 // ---- the world navigation view ------------------------------------------------------------------------
-// The field reaches the view through these hooks (app/ installs them): a
-// place's usable navigation entry and its x and z, the state of entry n
-// (1-75), and the move of the party onto an entry. Without them no place has
-// an entry and every state reads 0.
+// The world-map menu drives the field's navigation display: its small view
+// beside the place list, its full-screen view, the marked place and the
+// move of the party onto a place's entry. Tests may replace the field's
+// side with these hooks: a place's usable navigation entry and its x and z,
+// the state of entry n (1-75), and the move of the party onto an entry.
 struct WorldNaviHooks {
   bool (*findEntry)(int32_t placeId, float* x, float* z) = nullptr;
   int32_t (*entryState)(int32_t entry) = nullptr;
   void (*moveParty)(float x, float z, bool vehicle) = nullptr;
 };
 void SetWorldNaviHooks(const WorldNaviHooks& hooks);
-// The view's state the menus drive: open, its window (x, y, width, height),
-// the marked place, the place mark and the scroll of the full-screen mode.
+// The display's state as the menu set it: open (the field's navigation
+// switch), the view mode, its window (x, y, width, height), the marked place
+// (150 the player), its draw order, colour and the scroll of the
+// full-screen mode.
 struct WorldNaviView {
   bool open = false;
   int32_t mode = 0;
-  float rect[4] = {577, 60, 525, 420};
-  int32_t markedPlace = 0;
-  int32_t placeMark = 150;
-  uint32_t color = 0xFFFFFFFFu;
+  float rect[4] = {};
+  int32_t selected = 0;
+  int32_t order = 0;
+  uint32_t color = 0;
   float scroll[2] = {0, 0};
 };
-const WorldNaviView& GetWorldNaviView();
+WorldNaviView GetWorldNaviView();
+// Opens the field's display (unless on the world map, where it stays open)
+// in the small view, white, order 15, marking the player; the switch on.
 void OpenWorldNavi();
+// The switch off; off the world map the display closes too.
 void CloseWorldNavi();
+// Marks a place (the display's selection).
 void SetWorldNaviMode(int32_t placeId);
-// Modes 0 and 2: the 525 x 420 window; mode 1: 1280 x 1024 centred, scrolled
-// by the movement actions.
+// Modes 0 and 2: the 525 x 420 window at (577, 60); mode 1: 1280 x 1024
+// centred, scrolled by the movement actions.
 void ScrollWorldNavi(int32_t mode);
 // Moves the party onto the place's navigation entry on the world map; false
 // (nothing moves) under the control lock (flag 11), off the world map (flag
-// 12 clear), with vehicle 0's state 0 or less, or without an entry.
+// 12 clear), with vehicle 0's state 0 or less, without an entry, or without
+// a player character.
 bool SetWorldViewCamera(int32_t placeId);
 // The share of navigation entries 1-75 (entry 29 left out) in state n (1 or
 // 2; 0 for other n) of the 74 counted.

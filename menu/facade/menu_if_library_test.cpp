@@ -5,12 +5,19 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "engine/login.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
+#include "field/event/screen_fade.h"
 #include "field/map/field_system.h"
+#include "field/map/scenario.h"
 #include "field/world/field_vehicles.h"
+#include "field/world/world_menu_view.h"
+#include "field/world/world_navi.h"
+#include "gfx/model/chara_object.h"
+#include "gfx/model/chara_release.h"
 #include "game/online/boards/leaderboards.h"
 #include "game/state/game_data.h"
 #include "menu/facade/menu_if.h"
@@ -116,16 +123,83 @@ TEST(MenuIfLibrary, TheMoveToAPlaceAndTheViewWindow) {
   EXPECT_TRUE(MenuIF::SetWorldViewCamera(7));
   EXPECT_EQ(gMoved[0], 3);
   EXPECT_EQ(gMoved[1], 4);
-  MenuIF::OpenWorldNavi();
-  MenuIF::ScrollWorldNavi(1);
-  EXPECT_EQ(MenuIF::GetWorldNaviView().rect[3], 1024);
-  MenuIF::ScrollWorldNavi(2);
-  EXPECT_EQ(MenuIF::GetWorldNaviView().rect[0], 577);
-  MenuIF::CloseWorldNavi();
-  EXPECT_FALSE(MenuIF::GetWorldNaviView().open);
   MenuIF::SetWorldNaviHooks({});
   SetSystemFlag(12, 0);
   field::world::SetVehicleState(0, 0);
+}
+
+// The menu drives the field's display: off the world map it opens and
+// closes it; on the world map, where the field keeps it open, only the
+// menu's switch changes. The views and the mark are the field's.
+TEST(MenuIfLibrary, TheMenuOpensTheFieldsNavigationDisplayAndSetsItsViews) {
+  TaskSystemInit();
+  for (int32_t worldMap : {0, 1}) {
+    SCOPED_TRACE(worldMap);
+    SetSystemFlag(12, worldMap);
+    if (worldMap) field::world::OpenWorldNavi();
+    MenuIF::OpenWorldNavi();
+    EXPECT_TRUE(field::world::IsWorldNaviOpen());
+    EXPECT_TRUE(field::world::GetWorldNaviDisplay().menuMode) << "the view is drawn";
+    const field::world::WorldNaviView& v = *field::world::GetWorldNavi();
+    EXPECT_EQ((std::vector<float>{v.centreX, v.centreY, v.width, v.height}),
+              (std::vector<float>{839.5f, 270.0f, 525.0f, 420.0f}));
+    EXPECT_EQ(v.color, 0xFFFFFFFFu);
+    EXPECT_EQ(v.order, 15);
+    EXPECT_EQ(v.selected, 150);
+    MenuIF::SetWorldNaviMode(7);
+    EXPECT_EQ(v.selected, 7);
+    MenuIF::ScrollWorldNavi(1);
+    EXPECT_EQ((std::vector<float>{v.centreX, v.centreY, v.width, v.height, v.cursorX, v.cursorY, v.halfWidth}),
+              (std::vector<float>{640, 512, 1280, 1024, 840, 270, 0.5f}));
+    EXPECT_EQ(v.mode, 1);
+    EXPECT_EQ(MenuIF::GetWorldNaviView().rect[1], 0.0f);
+    MenuIF::ScrollWorldNavi(2);
+    EXPECT_EQ(v.mode, 2);
+    const MenuIF::WorldNaviView view = MenuIF::GetWorldNaviView();
+    EXPECT_EQ((std::vector<float>{view.rect[0], view.rect[1], view.rect[2], view.rect[3]}),
+              (std::vector<float>{577, 60, 525, 420}));
+    MenuIF::CloseWorldNavi();
+    EXPECT_FALSE(MenuIF::GetWorldNaviView().open);
+    EXPECT_EQ(field::world::IsWorldNaviOpen(), worldMap == 1) << "the world map keeps its display";
+    field::world::CloseWorldNavi();
+  }
+  SetSystemFlag(12, 0);
+}
+
+// The move without a test hook warps the player's character onto the
+// entry, up to the height of vehicle 0, which it rides from there, behind a
+// cut to black; without a player character nothing moves.
+TEST(MenuIfLibrary, TheMoveWarpsThePlayerOntoTheEntry) {
+  InitCharaPool();
+  MenuIF::WorldNaviHooks hooks;
+  hooks.findEntry = [](int32_t, float* x, float* z) {
+    *x = 300;
+    *z = -200;
+    return true;
+  };
+  MenuIF::SetWorldNaviHooks(hooks);
+  SetSystemFlag(12, 1);
+  field::world::SetVehicleState(0, 1);
+  SetPlayerCharaHandle(0);
+  EXPECT_FALSE(MenuIF::SetWorldViewCamera(3)) << "no player character";
+  CharaHandle player = 0;
+  ASSERT_TRUE(CreateChara(&player, 1));
+  SetPlayerCharaHandle(player);
+  EXPECT_TRUE(MenuIF::SetWorldViewCamera(3));
+  const CharaObject* object = GetCharaObject(&player);
+  ASSERT_NE(object, nullptr);
+  EXPECT_EQ(object->position.x, 300.0f);
+  EXPECT_EQ(object->position.y, 1600.0f) << "on foot: up to vehicle 0's height";
+  EXPECT_EQ(object->position.z, -200.0f);
+  EXPECT_EQ(field::world::GetPendingRideOn(), 0);
+  EXPECT_TRUE(IsFading());
+  StartFadeIn(0.0f);
+  SetPlayerCharaHandle(0);
+  ReleaseChara(&player, true);
+  MenuIF::SetWorldNaviHooks({});
+  SetSystemFlag(12, 0);
+  field::world::SetVehicleState(0, 0);
+  field::world::SelectVehicle(-1);
 }
 
 }  // namespace

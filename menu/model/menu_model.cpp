@@ -7,6 +7,7 @@
 
 #include "battle/core/tables/tables.h"
 #include "engine/file/file_handle.h"
+#include "engine/file/load_file.h"
 #include "engine/memory.h"
 #include "engine/sysflag.h"
 #include "field/event/party_models.h"
@@ -59,6 +60,20 @@ bool IsPlainModelName(const std::string& name) {
 
 C3DChara gModel;
 
+// The monster record's name block (model name, motion define) and its two
+// camera sets (eye, then focus point; three f32 each).
+constexpr uint32_t kRecordModelName = 12, kRecordMotionDefine = 20;
+constexpr uint32_t kRecordCameraA = 268, kRecordCameraB = 300, kRecordEnd = 324;
+// The pad bits that, held together while system flag 8 is set, show a
+// monster from its second camera set.
+constexpr uint32_t kCameraSwitchBits = 0x10000u | 0x20000u;
+
+// A monster's record long enough for the fields the menu model reads.
+const uint8_t* MonsterRecord(int32_t id) {
+  const uint8_t* r = id >= 0 ? BTL::CKz5BtlFileEMST::GetRecordById(uint32_t(id)) : nullptr;
+  return r && BTL::BtlLength(r) >= kRecordEnd ? r : nullptr;
+}
+
 // A pack whose character is being released in the background.
 struct PendingRelease {
   CharaPack* pack;
@@ -74,9 +89,30 @@ bool GetMenuMonsterModel(int32_t id, std::string* model, std::string* motionDefi
     *motionDefine = f.motionDefine;
     return true;
   }
-  // The monster records carry no name block yet: a monster without a fixed
-  // row shows no model.
-  return false;
+  // Other monsters name their model and motion define in the name block of
+  // their record.
+  const uint8_t* r = MonsterRecord(id);
+  if (!r) return false;
+  const char* name = BTL::BtlText(r, kRecordModelName);
+  const char* define = BTL::BtlText(r, kRecordMotionDefine);
+  *model = name ? name : "";
+  *motionDefine = define ? define : "";
+  return true;
+}
+
+bool GetMenuMonsterCamera(int32_t id, int32_t variant, float eye[3], float focus[3]) {
+  const uint8_t* r = id > 9 ? MonsterRecord(id) : nullptr;
+  if (!r) return false;
+  const uint32_t at = variant == 1 ? kRecordCameraB : kRecordCameraA;
+  bool apart = false;
+  for (uint32_t k = 0; k < 3; ++k) {
+    eye[k] = BTL::BtlF32(r, at + 4 * k);
+    focus[k] = BTL::BtlF32(r, at + 12 + 4 * k);
+    if (!std::isfinite(eye[k]) || !std::isfinite(focus[k])) return false;
+    apart = apart || eye[k] != focus[k];
+  }
+  // A camera looking from its own focus has no direction.
+  return apart;
 }
 
 Vec3 MenuModelPlace(int32_t modelId, float angle) {
@@ -220,10 +256,19 @@ void C3DChara::FinishLoad() {
 
 void C3DChara::CreateObject() {
   objectMade = true;
-  // The monster records' camera sets are not read yet: monsters are seen
-  // from the party member's view too, whatever the camera variant.
-  const float eye[3] = {116, 100, 59};
-  const float focus[3] = {-411, 151, 1191};
+  // A party member's view; a monster is seen from its record's camera set,
+  // the second with camera variant 1 or while system flag 8 is set and
+  // player 1 holds both pad bits of the switch (a record without a usable
+  // set keeps the party member's view).
+  float eye[3] = {116, 100, 59};
+  float focus[3] = {-411, 151, 1191};
+  if (kind == 2) {
+    const bool held =
+        GetSystemFlag(8) != 0 && (CSysInput::GetInstance().pads[0].held & kCameraSwitchBits) == kCameraSwitchBits;
+    float monsterEye[3], monsterFocus[3];
+    if (GetMenuMonsterCamera(modelId, held ? 1 : cameraVariant, monsterEye, monsterFocus))
+      for (int k = 0; k < 3; ++k) eye[k] = monsterEye[k], focus[k] = monsterFocus[k];
+  }
   if (AcquireCamera(&camera, "MenuTestCamera")) {
     CameraSetView(camera, {eye[0], eye[1], eye[2]}, {focus[0], focus[1], focus[2]}, kFieldOfView, 10.0f, 10000.0f);
     SetMenuModelCamera(camera);
@@ -249,6 +294,7 @@ void C3DChara::CreateObject() {
   }
   SetMenuModelCharacter(character);
   if (kind == 1) SetModelPC(&character, modelId, 0);
+  if (kind == 2) DebugPrintf("menu model: monster %d, model %s\n", modelId, modelName.c_str());
   angle = 0;
   PlaceOnCircle();
 }

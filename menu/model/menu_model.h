@@ -11,9 +11,14 @@
 
 class CharaPack;
 
-// Model name and motion define of a monster id; false when the id has
-// none (no fixed row and no monster record).
+// Model name and motion define of a monster id: the fixed rows of 430-435,
+// else the name block of its monster record; false when the id has none (no
+// fixed row and no monster record).
 bool GetMenuMonsterModel(int32_t id, std::string* model, std::string* motionDefine);
+// The monster book camera of a monster id (above 9) from its record: set 1,
+// or set 2 for variant 1. False without a record, or for a set that is not
+// finite or whose eye is its focus point.
+bool GetMenuMonsterCamera(int32_t id, int32_t variant, float eye[3], float focus[3]);
 // The place of the model on the menu floor after a turn to `angle`:
 // monsters 276, 277, 364 and 365 stand on a circle of radius 35, every
 // other model turns in place at the origin.

@@ -22,7 +22,12 @@
 #include "gfx/model/chara_object.h"
 #include "gfx/render/named_camera.h"
 #include "gfx/render/particles/particle_pools.h"
+#include "input/input.h"
 #include "menu/model/menu_background.h"
+#include "battle/core/tables/tables.h"
+#include "tools/btl_pack_writer.h"
+#include "tools/demo_btl_pack.h"
+#include "tools/demo_motion.h"
 
 namespace {
 
@@ -157,6 +162,67 @@ TEST_F(MenuModelTest, FixedMonstersShareOneMotionDefine) {
   std::string model, define;
   EXPECT_FALSE(GetMenuMonsterModel(436, &model, &define));
   EXPECT_FALSE(GetMenuMonsterModel(429, &model, &define));
+}
+
+// Monsters without a fixed row take their model, motion define and camera
+// from their record: the demo book monsters, a record whose camera looks
+// from its own focus and one with a camera that is not a number keep the
+// party member's view.
+TEST_F(MenuModelTest, OtherMonstersTakeModelAndCameraFromTheirRecord) {
+  std::vector<tools::BtlRec> records = tools::DemoEnemyRecords();
+  tools::BtlRec still(328), broken(328);
+  still.U32(28, 700).Text(12, "EN_STILL").Text(20, "").Text(32, "").Text(232, "").Text(248, "");
+  broken.U32(28, 701).Text(12, "EN_BROKEN").Text(20, "").Text(32, "").Text(232, "").Text(248, "");
+  broken.F32(268, std::nanf("")).F32(284, 1.0f);
+  records.push_back(still);
+  records.push_back(broken);
+  static tools::Bytes member;
+  member = tools::WriteBtlMember({{"ALL", tools::WriteBtlSet("Z5BTEMST", tools::BtlShape::kStrings, records)}});
+  ASSERT_TRUE(BTL::CKz5BtlFileEMST::Load(member.data(), member.size()));
+  std::string name, define;
+  ASSERT_TRUE(GetMenuMonsterModel(110, &name, &define));
+  EXPECT_EQ(name, tools::kDemoBattleEnemies[110 % 3]);
+  EXPECT_EQ(define, std::string("BTL_") + tools::kDemoBattleEnemies[110 % 3] + "_DEF");
+  EXPECT_FALSE(GetMenuMonsterModel(999, &name, &define)) << "no record";
+  model.Select(110, false);
+  EXPECT_EQ(model.modelName, tools::kDemoBattleEnemies[110 % 3]);
+  EXPECT_EQ(model.packPath, "chara/BOOK_ENEMY_0110.dat");
+  model.Release(true);
+
+  // The second set also while flag 8 is set and both switch bits are held.
+  struct Case {
+    int32_t id, variant, flag8;
+    uint32_t held;
+    Vec3 eye, focus;
+  };
+  const Case cases[] = {
+      {110, 0, 0, 0, {0, 60, 260}, {0, 40, 0}},          {110, 1, 0, 0, {0, 180, 200}, {0, 30, 0}},
+      {110, 0, 1, 0x30000, {0, 180, 200}, {0, 30, 0}},   {110, 0, 1, 0x10000, {0, 60, 260}, {0, 40, 0}},
+      {110, 0, 0, 0x30000, {0, 60, 260}, {0, 40, 0}},    {100, 0, 0, 0, {0, 60, 260}, {0, 40, 0}},
+      {700, 0, 0, 0, {116, 100, 59}, {-411, 151, 1191}}, {701, 0, 0, 0, {116, 100, 59}, {-411, 151, 1191}},
+      {999, 1, 0, 0, {116, 100, 59}, {-411, 151, 1191}}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.id << " variant " << c.variant << " flag 8 " << c.flag8 << " held " << c.held);
+    SetSystemFlag(8, c.flag8);
+    CSysInput::GetInstance().pads[0].held = c.held;
+    model.modelId = c.id;
+    model.kind = 2;
+    model.cameraVariant = c.variant;
+    model.CreateObject();
+    ASSERT_TRUE(CameraIsValid(model.camera));
+    const Vec3 eye = CameraGetEyeSetting(model.camera), look = CameraGetLookSetting(model.camera);
+    EXPECT_EQ(eye.x, c.eye.x);
+    EXPECT_EQ(eye.y, c.eye.y);
+    EXPECT_EQ(eye.z, c.eye.z);
+    EXPECT_EQ(look.x, c.focus.x);
+    EXPECT_EQ(look.y, c.focus.y);
+    EXPECT_EQ(look.z, c.focus.z);
+    model.Release(true);
+  }
+  model.cameraVariant = 0;
+  SetSystemFlag(8, 0);
+  CSysInput::GetInstance().pads[0].held = 0;
+  BTL::CKz5BtlFileEMST::Load(nullptr, 0);
 }
 
 TEST_F(MenuModelTest, SelectNamesThePackOfAMemberOrMonster) {

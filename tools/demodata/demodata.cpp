@@ -730,6 +730,14 @@ int main(int argc, char** argv) {
       entries.push_back(
           Entry(("BTL_ENEMY_0" + std::to_string(tools::kDemoPathGroup) + ".dat").c_str(),
                 tools::DemoBattleEnemyPack({tools::kDemoBattleEnemies[1], tools::kDemoBattleEnemies[0]})));
+      // The monster book's models: each monster's body in its own pack.
+      std::vector<uint32_t> monsters = {100, 101, 102};
+      for (const tools::DemoBookMonster& m : tools::kDemoBookMonsters) monsters.push_back(m.id);
+      for (uint32_t id : monsters) {
+        char file[32];
+        std::snprintf(file, sizeof file, "BOOK_ENEMY_%04u.dat", id);
+        entries.push_back(Entry(file, tools::DemoBattleEnemyPack({tools::DemoMonsterModel(id)})));
+      }
     }
     if (std::string(name) == "snd") {
       tools::Fps4Entry config, tone;

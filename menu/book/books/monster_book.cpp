@@ -4,6 +4,8 @@
 #include "menu/book/books/monster_book.h"
 
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "engine/file/load_file.h"
 #include "gfx/device/texture/texture_dictionary.h"
@@ -202,6 +204,9 @@ void CMenuObjBookMonsSelect::BeginTransition() {
     jumpPending = false;
   }
   DebugPrintf("monster book: opened on category %d, row %d of %zu\n", category, CursorIndex(), Current().size());
+  std::string counts;
+  for (const std::vector<MonsterBookEntry>& list : lists) counts += " " + std::to_string(list.size());
+  DebugPrintf("monster book: met by category%s\n", counts.c_str());
 }
 
 void CMenuObjBookMonsSelect::TakeStopRequest() {
@@ -221,6 +226,7 @@ bool CMenuObjBookMonsSelect::Input() {
   page_->data->param = page_->sub0->param = page_->sub1->param = selected.index;
   page_->data->number = selected.number;
   ++inputFrames;
+  const int32_t before = category;
   if (inputFrames > kGuardFrames) {
     if (uw::ActionPressed(ACTION_Change_Leader)) {
       page_->ToggleSubPanel();
@@ -239,6 +245,7 @@ bool CMenuObjBookMonsSelect::Input() {
       PlaySe(mb::kSePage);
     }
   }
+  if (category != before) DebugPrintf("monster book: category %d, %zu met\n", category, Current().size());
   SetItemCount(int32_t(Current().size()));
   page_->tabs->param = category;
   if (uw::ActionHeld(ACTION_Switch_Secondary_Category_Left)) RotateMenuModelLeft();

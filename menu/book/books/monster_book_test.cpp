@@ -12,6 +12,7 @@
 #include "input/bindings/action_table.h"
 #include "menu/book/books/book_test_util.h"
 #include "menu/panels/com_panels.h"
+#include "tools/demo_btl_pack.h"
 
 namespace {
 
@@ -200,3 +201,19 @@ TEST_F(MonsterBookTest, SelectByIdOpensOnTheLastMatch) {
 }
 
 }  // namespace
+
+// The demo's enemy table: with every monster met, each of the nine
+// categories lists one, and every record's book number leads back to it
+// (the item book and the world map find a monster's record by it).
+TEST_F(MonsterBookTest, TheDemoMonstersFillEveryCategoryAndFindTheirRecords) {
+  ASSERT_TRUE((state.Load<BTL::CKz5BtlFileEMST>("Z5BTEMST", tools::BtlShape::kStrings, tools::DemoEnemyRecords())));
+  for (int32_t i = 0; i < MenuIF::GetMonsterCount(); ++i) GetGameData().SetEnemyEncountered(MenuIF::GetMonsterWord7(i));
+  std::vector<MonsterBookEntry> lists[kMonsterCategories];
+  BuildMonsterBookLists(lists);
+  for (int32_t c = 0; c < kMonsterCategories; ++c) EXPECT_FALSE(lists[c].empty()) << "category " << c;
+  EXPECT_EQ(lists[0].size(), 3u) << "the battle enemies";
+  for (int32_t i = 0; i < MenuIF::GetMonsterCount(); ++i) {
+    const int32_t id = MenuIF::GetMonsterWord7(i);
+    EXPECT_EQ(MenuIF::GetMonsterBookNo(id), i) << "monster " << id;
+  }
+}

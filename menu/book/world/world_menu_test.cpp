@@ -132,12 +132,12 @@ TEST_F(WorldMenuTest, TheMapViewIgnoresRegionKeysAndIsRefusedAtPlaces118And119) 
 TEST_F(WorldMenuTest, TheRateBarsNeedItem741AndTheWindowSitsBesideTheList) {
   Open();
   Step();
-  const MenuIF::WorldNaviView& view = MenuIF::GetWorldNaviView();
+  const MenuIF::WorldNaviView view = MenuIF::GetWorldNaviView();
   EXPECT_TRUE(view.open);
   EXPECT_EQ((std::vector<float>{view.rect[0], view.rect[1], view.rect[2], view.rect[3]}),
             (std::vector<float>{577, 60, 525, 420}));
-  EXPECT_EQ(view.placeMark, 150);
-  EXPECT_EQ(view.markedPlace, 5);
+  EXPECT_EQ(view.order, 15);
+  EXPECT_EQ(view.selected, 5) << "the place under the cursor";
   menu_test::Sounds().clear();
   Step({ACTION_Item_Skill});
   EXPECT_EQ(world->list->viewMode, 0);
@@ -149,7 +149,7 @@ TEST_F(WorldMenuTest, TheRateBarsNeedItem741AndTheWindowSitsBesideTheList) {
   EXPECT_FALSE(world->map->IsHiddenNow());
   Step({}, {ACTION_Cancel});
   EXPECT_EQ(manager->GetRootIndex(), 1);
-  EXPECT_FALSE(view.open) << "closed with the menu";
+  EXPECT_FALSE(MenuIF::GetWorldNaviView().open) << "closed with the menu";
 }
 
 TEST_F(WorldMenuTest, ATownOpensItsFirstShopsGoodsSkippingEmptyKinds) {
@@ -222,6 +222,7 @@ TEST_F(WorldMenuTest, ASuccessfulMoveClosesTheMenu) {
     *z = 20;
     return place == 5;
   };
+  hooks.moveParty = [](float, float, bool) {};
   MenuIF::SetWorldNaviHooks(hooks);
   Open();
   Step();
