@@ -195,6 +195,35 @@ YaswfpMovie ReadWithYaswfp(const std::string& path) {
   return out;
 }
 
+// yaswfp's reading of the movie at `path` (holding `bytes`) against ours:
+// the header, the ordered tag codes and the places of the tags whose body
+// yaswfp could not parse.
+void ExpectYaswfpAgrees(const std::string& path, const std::vector<uint8_t>& bytes,
+                        const std::vector<size_t>& failedTags) {
+  const YaswfpMovie theirs = ReadWithYaswfp(path);
+  ASSERT_TRUE(theirs.ok) << "yaswfp could not read " << path;
+  auto ours = Swf::ReadMovie(bytes.data(), bytes.size());
+  ASSERT_TRUE(ours.ok()) << ours.error().what;
+  const Swf::MovieInfo& info = ours->info;
+  EXPECT_EQ(info.compressed, bytes[0] == 'C');
+  EXPECT_EQ(theirs.version, int(info.version));
+  EXPECT_EQ(theirs.frameCount, int(info.frameCount));
+  EXPECT_EQ(double(theirs.frameRate) / 256.0, double(info.frameRate));
+  EXPECT_EQ(theirs.xMin, info.stage.xMin);
+  EXPECT_EQ(theirs.xMax, info.stage.xMax);
+  EXPECT_EQ(theirs.yMin, info.stage.yMin);
+  EXPECT_EQ(theirs.yMax, info.stage.yMax);
+  EXPECT_EQ(info.width, uint32_t(theirs.xMax - theirs.xMin) / 20);
+  EXPECT_EQ(info.height, uint32_t(theirs.yMax - theirs.yMin) / 20);
+  ASSERT_FALSE(ours->tagCodes.empty());
+  EXPECT_EQ(ours->tagCodes.back(), 0) << "our reader ended without the End tag";
+  const std::vector<uint16_t> ourTags(ours->tagCodes.begin(), ours->tagCodes.end() - 1);
+  EXPECT_EQ(theirs.tagCodes, ourTags);
+  EXPECT_EQ(ours->tagCount, ours->tagCodes.size());
+  EXPECT_EQ(theirs.failedTags, failedTags);
+  EXPECT_EQ(uint32_t(std::count(ourTags.begin(), ourTags.end(), uint16_t(1))), info.frameCount);
+}
+
 // Movies of every tag our writer makes, plain and compressed, with stages
 // and rates that need more than one byte's bits: yaswfp's header and
 // ordered tag codes are ours, and it parses every tag body it knows but
@@ -263,29 +292,21 @@ TEST_F(SwfAnchorTest, YaswfpReadsOurMoviesHeadersAndTagsAsWeDo) {
     SCOPED_TRACE(c.name);
     ASSERT_EQ(c.bytes.size() > 3 && c.bytes[0] == 'C', c.compressed);
     ASSERT_TRUE(dir_.Write(c.name, c.bytes));
-    const YaswfpMovie theirs = ReadWithYaswfp(dir_.Path(c.name));
-    ASSERT_TRUE(theirs.ok) << "yaswfp could not read " << dir_.Path(c.name);
-    auto ours = Swf::ReadMovie(c.bytes.data(), c.bytes.size());
-    ASSERT_TRUE(ours.ok()) << ours.error().what;
-    const Swf::MovieInfo& info = ours->info;
-    EXPECT_EQ(info.compressed, c.compressed);
-    EXPECT_EQ(theirs.version, int(info.version));
-    EXPECT_EQ(theirs.frameCount, int(info.frameCount));
-    EXPECT_EQ(double(theirs.frameRate) / 256.0, double(info.frameRate));
-    EXPECT_EQ(theirs.xMin, info.stage.xMin);
-    EXPECT_EQ(theirs.xMax, info.stage.xMax);
-    EXPECT_EQ(theirs.yMin, info.stage.yMin);
-    EXPECT_EQ(theirs.yMax, info.stage.yMax);
-    EXPECT_EQ(info.width, uint32_t(theirs.xMax - theirs.xMin) / 20);
-    EXPECT_EQ(info.height, uint32_t(theirs.yMax - theirs.yMin) / 20);
-    ASSERT_FALSE(ours->tagCodes.empty());
-    EXPECT_EQ(ours->tagCodes.back(), 0) << "our reader ended without the End tag";
-    const std::vector<uint16_t> ourTags(ours->tagCodes.begin(), ours->tagCodes.end() - 1);
-    EXPECT_EQ(theirs.tagCodes, ourTags);
-    EXPECT_EQ(ours->tagCount, ours->tagCodes.size());
-    EXPECT_EQ(theirs.failedTags, c.failedTags);
-    EXPECT_EQ(uint32_t(std::count(ourTags.begin(), ourTags.end(), uint16_t(1))), info.frameCount);
+    ExpectYaswfpAgrees(dir_.Path(c.name), c.bytes, c.failedTags);
   }
+}
+
+// A movie of another writer's: ffmpeg's flv1 video (DefineVideoStream and a
+// VideoFrame each frame), read by yaswfp as by us.
+TEST_F(SwfAnchorTest, YaswfpReadsFfmpegsMovieAsWeDo) {
+  KW_REQUIRE_TOOL(testsupport::CommandSucceeds("/usr/bin/python3 -c 'import yaswfp.swfparser'"), "python3-yaswfp");
+  KW_REQUIRE_TOOL(testsupport::CommandSucceeds("ffmpeg -version"), "ffmpeg");
+  const std::string path = dir_.Path("flv1.swf");
+  ASSERT_TRUE(
+      testsupport::CommandSucceeds("ffmpeg -v error -y -f lavfi -i testsrc=size=176x144:rate=15 -frames:v 12 "
+                                   "-c:v flv1 -f swf '" +
+                                   path + "'"));
+  ExpectYaswfpAgrees(path, testsupport::ReadBytes(path), {});
 }
 
 }  // namespace
