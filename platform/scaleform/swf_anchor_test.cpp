@@ -1,11 +1,14 @@
 // Our movie reader against other tools: a movie Debian's ffmpeg writes with
 // flv1 video gives its header's frame count and rate and plays for that
 // time, and its MJPEG movies compose like ffmpeg decodes them; PNG and JPEG
-// bitmaps decode to ImageMagick's pixels.
+// bitmaps decode to ImageMagick's pixels; yaswfp reads our writer's movies'
+// headers and tags as our reader does.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -149,6 +152,161 @@ TEST_F(SwfAnchorTest, BitmapsMatchImageMagicksPixels) {
     for (size_t i = 0; i < want.size(); ++i) worst = std::max(worst, std::abs(int(got.bitmap.bgra[i]) - int(want[i])));
     EXPECT_LE(worst, c.tolerance);
   }
+}
+
+// What yaswfp reads of a movie: its header and its tags' codes in order
+// (yaswfp stops at the End tag and lists it not).
+struct YaswfpMovie {
+  int version = -1, frameCount = -1, frameRate = -1;  // rate in 8.8 fixed point
+  int32_t xMin = -1, xMax = -1, yMin = -1, yMax = -1;
+  std::vector<uint16_t> tagCodes;
+  std::vector<size_t> failedTags;  // places of the tags whose body yaswfp could not parse
+  bool ok = false;
+};
+
+YaswfpMovie ReadWithYaswfp(const std::string& path) {
+  std::string folder = KW_TEST_DATA_DIR;
+  folder = folder.substr(0, folder.rfind('/'));
+  YaswfpMovie out;
+  FILE* p = popen(("/usr/bin/python3 '" + folder + "/swf_yaswfp_dump.py' '" + path + "'").c_str(), "r");
+  if (!p) return out;
+  std::string text;
+  char buf[4096];
+  for (size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) text.append(buf, n);
+  const int status = pclose(p);
+  std::istringstream lines(text);
+  bool header = false;
+  for (std::string line; std::getline(lines, line);) {
+    std::istringstream in(line);
+    std::string kind;
+    in >> kind;
+    if (kind == "header") {
+      in >> out.version >> out.frameCount >> out.frameRate >> out.xMin >> out.xMax >> out.yMin >> out.yMax;
+      header = !in.fail();
+    } else if (kind == "tag") {
+      unsigned code = 0;
+      std::string parsed;
+      in >> code >> parsed;
+      out.tagCodes.push_back(uint16_t(code));
+      if (parsed != "ok") out.failedTags.push_back(out.tagCodes.size() - 1);
+    }
+  }
+  out.ok = status == 0 && header;
+  return out;
+}
+
+// yaswfp's reading of the movie at `path` (holding `bytes`) against ours:
+// the header, the ordered tag codes and the places of the tags whose body
+// yaswfp could not parse.
+void ExpectYaswfpAgrees(const std::string& path, const std::vector<uint8_t>& bytes,
+                        const std::vector<size_t>& failedTags) {
+  const YaswfpMovie theirs = ReadWithYaswfp(path);
+  ASSERT_TRUE(theirs.ok) << "yaswfp could not read " << path;
+  auto ours = Swf::ReadMovie(bytes.data(), bytes.size());
+  ASSERT_TRUE(ours.ok()) << ours.error().what;
+  const Swf::MovieInfo& info = ours->info;
+  EXPECT_EQ(info.compressed, bytes[0] == 'C');
+  EXPECT_EQ(theirs.version, int(info.version));
+  EXPECT_EQ(theirs.frameCount, int(info.frameCount));
+  EXPECT_EQ(double(theirs.frameRate) / 256.0, double(info.frameRate));
+  EXPECT_EQ(theirs.xMin, info.stage.xMin);
+  EXPECT_EQ(theirs.xMax, info.stage.xMax);
+  EXPECT_EQ(theirs.yMin, info.stage.yMin);
+  EXPECT_EQ(theirs.yMax, info.stage.yMax);
+  EXPECT_EQ(info.width, uint32_t(theirs.xMax - theirs.xMin) / 20);
+  EXPECT_EQ(info.height, uint32_t(theirs.yMax - theirs.yMin) / 20);
+  ASSERT_FALSE(ours->tagCodes.empty());
+  EXPECT_EQ(ours->tagCodes.back(), 0) << "our reader ended without the End tag";
+  const std::vector<uint16_t> ourTags(ours->tagCodes.begin(), ours->tagCodes.end() - 1);
+  EXPECT_EQ(theirs.tagCodes, ourTags);
+  EXPECT_EQ(ours->tagCount, ours->tagCodes.size());
+  EXPECT_EQ(theirs.failedTags, failedTags);
+  EXPECT_EQ(uint32_t(std::count(ourTags.begin(), ourTags.end(), uint16_t(1))), info.frameCount);
+}
+
+// Movies of every tag our writer makes, plain and compressed, with stages
+// and rates that need more than one byte's bits: yaswfp's header and
+// ordered tag codes are ours, and it parses every tag body it knows but
+// the PNG one (it takes a DefineBitsJPEG2 for JPEG only).
+TEST_F(SwfAnchorTest, YaswfpReadsOurMoviesHeadersAndTagsAsWeDo) {
+  KW_REQUIRE_TOOL(testsupport::CommandSucceeds("/usr/bin/python3 -c 'import yaswfp.swfparser'"), "python3-yaswfp");
+  tools::SwfImage picture = tools::SolidSwfImage(24, 16, 0, 0, 0);
+  for (uint32_t i = 0; i < 24 * 16; ++i) picture.bgra[i * 4 + (i % 3)] = uint8_t(i), picture.bgra[i * 4 + 3] = 255;
+  const tools::SwfImage clear = tools::SolidSwfImage(8, 8, 10, 200, 30, 128);
+
+  tools::SwfWriter plain(640, 360, 24.0f, 8);
+  const uint16_t jpeg = plain.JpegBitmap(picture);
+  const uint16_t png = plain.PngBitmap(picture);
+  const uint16_t lossless = plain.LosslessBitmap(picture, 1, 5);
+  const uint16_t mapped = plain.LosslessBitmap(clear, 2, 3);
+  const uint16_t s1 = plain.BitmapShape(jpeg, 24, 16, 1);
+  const uint16_t s2 = plain.BitmapShape(png, 24, 16, 2);
+  const uint16_t s3 = plain.BitmapShape(lossless, 24, 16, 3);
+  const uint16_t s4 = plain.BitmapShape(mapped, 8, 8, 3);
+  const uint16_t sound = plain.Sound(true, 441);
+  plain.Label("start");
+  plain.Place(s1, 1);
+  const tools::SwfMatrixDesc at{2.0f, 0.5f, 0.25f, -0.25f, -300, 1234};
+  const tools::SwfColorDesc tint{{128, 256, 64, 200}, {10, -20, 0, 5}};
+  plain.Place(s2, 2, &at, &tint);
+  plain.PlaceVersion1(s3, 3, at);
+  plain.StartSound(sound);
+  plain.ShowFrame();
+  plain.Move(2, nullptr, &tint);
+  plain.Place(s4, 4, &at);
+  plain.ShowFrame();
+  plain.Remove(1);
+  plain.RemoveVersion1(s3, 3);
+  plain.Free(s1);
+  plain.GotoLabel("start");
+  plain.ShowFrame();
+
+  tools::SwfWriter packed(1920, 1080, 29.97f, 10);
+  const uint16_t a = packed.JpegBitmapWithAlpha(clear, 80);
+  const uint16_t t1 = packed.JpegBitmapSharedTables(picture, 75);
+  const uint16_t t2 = packed.JpegBitmapSharedTables(picture, 75);
+  const uint16_t mono = packed.Sound(false, 1000);
+  const uint16_t sa = packed.BitmapShape(a, 8, 8, 3);
+  const uint16_t st = packed.BitmapShape(t1, 24, 16, 1);
+  packed.Place(sa, 1);
+  packed.Place(st, 2);
+  packed.StartSound(mono);
+  packed.Stop();
+  packed.ShowFrame();
+  for (int f = 0; f < 3; ++f) {
+    packed.Move(1, &at);
+    packed.ShowFrame();
+  }
+  packed.Remove(2);
+  packed.Place(packed.BitmapShape(t2, 24, 16, 2), 2);
+  packed.Play();
+  packed.ShowFrame();
+
+  const struct {
+    const char* name;
+    tools::Bytes bytes;
+    bool compressed;
+    std::vector<size_t> failedTags;
+  } movies[] = {{"plain.swf", plain.Finish(false), false, {1}}, {"packed.swf", packed.Finish(true), true, {}}};
+  for (const auto& c : movies) {
+    SCOPED_TRACE(c.name);
+    ASSERT_EQ(c.bytes.size() > 3 && c.bytes[0] == 'C', c.compressed);
+    ASSERT_TRUE(dir_.Write(c.name, c.bytes));
+    ExpectYaswfpAgrees(dir_.Path(c.name), c.bytes, c.failedTags);
+  }
+}
+
+// A movie of another writer's: ffmpeg's flv1 video (DefineVideoStream and a
+// VideoFrame each frame), read by yaswfp as by us.
+TEST_F(SwfAnchorTest, YaswfpReadsFfmpegsMovieAsWeDo) {
+  KW_REQUIRE_TOOL(testsupport::CommandSucceeds("/usr/bin/python3 -c 'import yaswfp.swfparser'"), "python3-yaswfp");
+  KW_REQUIRE_TOOL(testsupport::CommandSucceeds("ffmpeg -version"), "ffmpeg");
+  const std::string path = dir_.Path("flv1.swf");
+  ASSERT_TRUE(
+      testsupport::CommandSucceeds("ffmpeg -v error -y -f lavfi -i testsrc=size=176x144:rate=15 -frames:v 12 "
+                                   "-c:v flv1 -f swf '" +
+                                   path + "'"));
+  ExpectYaswfpAgrees(path, testsupport::ReadBytes(path), {});
 }
 
 }  // namespace

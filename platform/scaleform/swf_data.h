@@ -111,6 +111,7 @@ struct MovieData {
   KitVector<Frame> frames;  // info.frameCount of them
   KitVector<Label> labels;
   uint32_t tagCount = 0;
+  KitVector<uint16_t> tagCodes;  // every tag's code in file order, the End tag's 0 included
 };
 
 }  // namespace Scaleform::Swf

@@ -586,6 +586,7 @@ base::Result<MovieData> ReadMovie(const uint8_t* data, size_t size) {
       }
       if (len > n - pos) return Fail("tag " + std::to_string(code) + " runs past the end of the file", pos);
       ++p.m.tagCount;
+      p.m.tagCodes.push_back(code);
       if (code == kEnd) break;
       if (auto s = p.Tag(code, pos, pos + len); !s) return s.error();
       pos += len;
