@@ -174,6 +174,14 @@
 #      healing save point, its first visit explained, then to the demo
 #      map's door, whose sequence plays before the path map loads (see
 #      there);
+#  50. the demo map's offscreen model through the effect system's target
+#      and its quad, in the fieldmap case's draw log (see there);
+#  51. a damaged script (demodata --damage=script): one line naming the
+#      file, the reason and the offset, and the game going on (see there);
+#  52. damaged saves in the load screen beside case 42's save: both named
+#      with their reasons, slot 0 loading, no file changed (see there);
+#  53. the demo world loaded from a slot: its nine blocks, the navigation
+#      picture, cells revealed on foot and vehicle 0 flown (see there);
 #  54. the demo skit's movie in case 16's run: its movie, cue table and
 #      voice, the quad from the second frame after Open, the pictures of
 #      its cues in order, and the movie object released (see there).
