@@ -1001,7 +1001,9 @@ python3 "$kwsave" check "$save0" || fail "card: the Python reader refused the sa
 cp "$save0" "$tmp/save0.first"
 # The later runs go on with the user data of the one before.
 cp -r "$tmp/user-card" "$tmp/user-card2"
-wait_for="^zandu: memory card: loaded play time"
+# The start-up program runs a few frames after the load is logged: the run
+# ends once it has.
+wait_for="^zandu: end script startup$"
 run card2 "$tmp/demo" 1 --memory-card load:0 --accept-agreement
 wait_for=
 grep -q "^zandu: title: end-user agreement accepted$" "$tmp/card2.err" || fail "card2: the agreement was not answered"
