@@ -3932,7 +3932,7 @@ end_case
 # the demo map's north-west, from (-750, 0, 450) up to (-750, 600, 610),
 # facing north, bent 30 degrees forward at its rung 3 (one pair of 8 rungs),
 # with the wooden rung sound 2, and places the leader 10 south of its foot,
-# in its bottom scope. A there takes the ladder from the bottom (6 rungs:
+# in its bottom scope, whose action icon shows "Climb". A there takes the ladder from the bottom (6 rungs:
 # three straight up, then the bend): the leader walks to its foot, faces it
 # and mounts (a frame for a leader without the ladder's motions). The stick
 # held up climbs a rung a frame: the pitch target moves by half the bend on
@@ -3956,7 +3956,7 @@ aid = "run script LADDERWALK: "
 me = "2147483647"
 climb = "ladder: ladder 1 up to rung "
 want = ["entered map dmap00 at (0, 0, 0)", aid + "set_ladder(1, *) -> 0", aid + "set_ladder_se(1, 2) -> 0",
-        aid + "set_pos(%s, -750, 0, 440) -> 1" % me,
+        aid + "set_pos(%s, -750, 0, 440) -> 1" % me, 'action icon: kind 8, text 10026 "Climb"',
         "ladder: ladder 1 taken from the bottom, rung 0 of 6, 1 bends, the player walks to (-750, 0, 450)",
         aid + "is_gamestate(13) -> 1", "ladder: ladder 1 mounted at rung 0, 1 frames",
         climb + "1 of 6, pitch target 0.00, step (0.0, 80.0, 0.0)",
@@ -3991,7 +3991,8 @@ end_case
 # 56. The drag block and the ring: "--run-script DRAGRING" on a new game
 # makes the box gadget "DEMO_BOX" of group 7 at (-700, 0, 420) a drag block
 # of size 100, sets a wall of group 8 along x = -880 as the ring's target and
-# places the leader at (-700, 0, 300), in the block's south scope. A held
+# places the leader at (-700, 0, 300), in the block's south scope (its
+# action icon shows "Grab"). A held
 # grabs the block: the leader walks to its south side (94 beyond its half
 # size), faces north and takes hold; the stick up (the camera's forward,
 # north) pushes it one length, its sound plays, and letting A go leaves it at
@@ -4011,7 +4012,7 @@ aid = "run script DRAGRING: "
 me = "2147483647"
 want = ["entered map dmap00 at (0, 0, 0)", aid + "set_gadget(7, *", aid + "register_drag_object(7, 100, 1065353216) -> 0",
         aid + "set_wall(8, *, 200) -> 0", aid + "set_pos(%s, -700, 0, 300) -> 1" % me,
-        "drag block: grabbed, the player walks to (-700, 0, 276)", aid + "is_gamestate(14) -> 1",
+        'action icon: kind 11, text 10029 "Grab"', "drag block: grabbed, the player walks to (-700, 0, 276)", aid + "is_gamestate(14) -> 1",
         "drag block: held on the axis (0, 1) from (-700, 276)",
         "drag block: pushed by (0, 100) to (-700, 520), sound SEL_KZ5_AMB_BASE_BOX00",
         "drag block: let go, the block at (-700, 0, 520)", aid + "is_gamestate(14) -> 0",
