@@ -210,8 +210,7 @@ std::string NewGameField() {
   return code + WaitTicks(60);
 }
 
-// Waits while system flag `flag` is off (`on` false: on), then while it is
-// on.
+// Waits while system flag `flag` is on (`on` true) or off (`on` false).
 std::string WhileFlag(const std::string& label, int32_t flag, bool on) {
   return label + ":\n" + WaitTicks(1) + IntSlot(flag) + NativeResult(1, "is_gamestate") + (on ? "jnz " : "jz ") +
          label + "\n";
