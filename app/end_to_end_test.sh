@@ -185,6 +185,11 @@
 #  54. the demo skit's movie in case 16's run: its movie, cue table and
 #      voice, the quad from the second frame after Open, the pictures of
 #      its cues in order, and the movie object released (see there).
+#  55. the ladder: LADDERWALK's ladder with a bend in the north-west of
+#      the demo map, mounted with A and climbed past its bend with the
+#      stick (see there);
+#  56. the drag block and the ring: DRAGRING's block pushed one length
+#      north, then the ring thrown west into its target wall (see there).
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it. The demo run presents every frame
 # the draw thread draws, through the swap chain.
@@ -354,7 +359,7 @@ grep -q "^zandu: renderer start-up: feature renderers, system pack, custom scree
 grep -q "^zandu: system pack slots 137, ramp values 36, feature programs missing 0$" "$tmp/demo.err" ||
   fail "demo: the system pack did not fill every slot, or a feature program was missing"
 # The menu start-up read the dictionary, the icon textures and font row 0.
-grep -q "^zandu: string dictionary language/string_dic_ENG.so: 574 entries$" "$tmp/demo.err" ||
+grep -q "^zandu: string dictionary language/string_dic_ENG.so: 587 entries$" "$tmp/demo.err" ||
   fail "demo: the English dictionary and its entry count were not told"
 [ "$(grep -c "^zandu: icon texture sim:/UI/.*\.txm loaded$" "$tmp/demo.err")" = 3 ] ||
   fail "demo: the three icon textures were not loaded"
@@ -752,7 +757,7 @@ write_settings text
 wait_for="^zandu: string dictionary sim:"
 run text "$tmp/text" 2
 wait_for=
-grep -q "^zandu: string dictionary sim:/string/string_dic.so: 574 entries$" "$tmp/text.err" ||
+grep -q "^zandu: string dictionary sim:/string/string_dic.so: 587 entries$" "$tmp/text.err" ||
   fail "text: the fallback dictionary was not read"
 [ "$(grep -c "^zandu: glyph map UI/FontTex00.vfn: glyph count does not fit the file at offset 8$" "$tmp/text.err")" = 1 ] ||
   fail "text: the damaged glyph map was not named once with its reason"
@@ -3931,6 +3936,111 @@ for f, draws in sorted(frames.items()):
 assert len(shown) >= 3, "the offscreen model and its quad in %d logged frames" % len(shown)
 print("offscreen: the model through the target and its quad in %d frames" % len(shown))
 PY
+end_case
+
+# 55. The ladder: "--run-script LADDERWALK" on a new game sets ladder 1 in
+# the demo map's north-west, from (-750, 0, 450) up to (-750, 600, 610),
+# facing north, bent 30 degrees forward at its rung 3 (one pair of 8 rungs),
+# with the wooden rung sound 2, and places the leader 10 south of its foot,
+# in its bottom scope, whose action icon shows "Climb". A there takes the ladder from the bottom (6 rungs:
+# three straight up, then the bend): the leader walks to its foot, faces it
+# and mounts (a frame for a leader without the ladder's motions). The stick
+# held up climbs a rung a frame: the pitch target moves by half the bend on
+# the rung below it and by the rest on the bend's rung, and from there the
+# steps lean forward (69.3 up, 40 on); on the top rung the stick up gets
+# the leader off at the top, near (-750, 379, 530) (the moves go by the
+# frames' real lengths), and the climb ends
+# (flags 13 and 11 clear). How far the pitch has turned when the bend's rung
+# is reached, and so its target, depends on the frames' lengths: the target
+# is checked from the whole bend (0.52) to that plus the half.
+write_settings ladder
+printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file ladder)"
+printf '%s\n' "200@map:dmap00 hold 2 a" "300@map:dmap00 hold 30 lefty 1" >"$tmp/ladder.input"
+wait_for="^zandu: run script LADDERWALK: ended$"
+run ladder "$tmp/demo" 1 --accept-agreement --new-game --run-script LADDERWALK --input-script "$tmp/ladder.input"
+wait_for=
+python3 - "$tmp/ladder.err" <<'PY' || fail "ladder: $(grep -E "run script LADDERWALK|ladder: " "$tmp/ladder.err" | tr '\n' ';')"
+import sys
+lines = [l[len("zandu: "):].rstrip("\n") for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: ")]
+aid = "run script LADDERWALK: "
+me = "2147483647"
+climb = "ladder: ladder 1 up to rung "
+want = ["entered map dmap00 at (0, 0, 0)", aid + "set_ladder(1, *) -> 0", aid + "set_ladder_se(1, 2) -> 0",
+        aid + "set_pos(%s, -750, 0, 440) -> 1" % me, 'action icon: kind 8, text 10026 "Climb"',
+        "ladder: ladder 1 taken from the bottom, rung 0 of 6, 1 bends, the player walks to (-750, 0, 450)",
+        aid + "is_gamestate(13) -> 1", "ladder: ladder 1 mounted at rung 0, 1 frames",
+        climb + "1 of 6, pitch target 0.00, step (0.0, 80.0, 0.0)",
+        climb + "2 of 6, pitch target 0.26, step (0.0, 80.0, 0.0)", climb + "3 of 6, pitch target *, step (0.0, 80.0, 0.0)",
+        climb + "4 of 6, pitch target *, step (0.0, 69.3, 40.0)", climb + "5 of 6, pitch target *, step (0.0, 69.3, 40.0)",
+        "ladder: ladder 1 left at the top, 4 frames", "ladder: ladder 1 climb ended at (-750, *)",
+        aid + "is_gamestate(13) -> 0", aid + "is_gamestate(11) -> 0", aid + "ended"]
+at = 0
+for w in want:
+    head, _, tail = w.partition("*")
+    while at < len(lines) and not (lines[at].startswith(head) and lines[at].endswith(tail)):
+        at += 1
+    assert at < len(lines), "missing, or out of order: " + w
+steps = [l for l in lines if l.startswith("ladder: ladder 1 ") and " to rung " in l]
+assert len(steps) == 5, "one step a rung, all up: %s" % steps
+# From the bend's rung on the target holds the whole bend (0.52) and at most
+# the half already set on top of it.
+pitches = [float(l.split("pitch target ")[1].split(",")[0]) for l in steps[2:]]
+assert all(0.52 <= p <= 0.79 for p in pitches) and len(set(pitches)) == 1, "the pitch past the bend: %s" % pitches
+assert sum(l.startswith("ladder: ladder 1 taken") for l in lines) == 1, "the ladder taken more than once"
+# Off at the top: three straight rungs and two leaning ones above the foot
+# make (0, 378.6, 80); the leader's moves go by the frames' real lengths, so
+# only this much is sure: no step sideways, well above the straight rungs'
+# 240 and well north of the foot (only the leaning steps go north).
+end = [l for l in lines if l.startswith("ladder: ladder 1 climb ended at (")][0]
+x, y, z = (float(v) for v in end.split("(")[1].rstrip(")").split(","))
+assert x == -750 and 300 <= y <= 420 and 490 <= z <= 560, "where the climb ended: " + end
+PY
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "ladder: the game did not run on"
+end_case
+
+# 56. The drag block and the ring: "--run-script DRAGRING" on a new game
+# makes the box gadget "DEMO_BOX" of group 7 at (-700, 0, 420) a drag block
+# of size 100, sets a wall of group 8 along x = -880 as the ring's target and
+# places the leader at (-700, 0, 300), in the block's south scope (its
+# action icon shows "Grab"). A held
+# grabs the block: the leader walks to its south side (94 beyond its half
+# size), faces north and takes hold; the stick up (the camera's forward,
+# north) pushes it one length, its sound plays, and letting A go leaves it at
+# (-700, 0, 520). The script then walks the leader 100 west; X throws the
+# ring west at ring level 1 (20 a frame), it hits the wall of group 8 and the
+# map's program gets the hit's interrupt in hit record 0.
+write_settings dragring
+printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file dragring)"
+printf '%s\n' "150@map:dmap00 hold 150 a" "230@map:dmap00 hold 10 lefty 1" "480@map:dmap00 hold 2 x" >"$tmp/dragring.input"
+wait_for="^zandu: run script DRAGRING: ended$"
+run dragring "$tmp/demo" 1 --accept-agreement --new-game --run-script DRAGRING --input-script "$tmp/dragring.input"
+wait_for=
+python3 - "$tmp/dragring.err" <<'PY' || fail "dragring: $(grep -E "run script DRAGRING|drag block: |ring: " "$tmp/dragring.err" | tr '\n' ';')"
+import sys
+lines = [l[len("zandu: "):].rstrip("\n") for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: ")]
+aid = "run script DRAGRING: "
+me = "2147483647"
+want = ["entered map dmap00 at (0, 0, 0)", aid + "set_gadget(7, *", aid + "register_drag_object(7, 100, 1065353216) -> 0",
+        aid + "set_wall(8, *, 200) -> 0", aid + "set_pos(%s, -700, 0, 300) -> 1" % me,
+        'action icon: kind 11, text 10029 "Grab"', "drag block: grabbed, the player walks to (-700, 0, 276)", aid + "is_gamestate(14) -> 1",
+        "drag block: held on the axis (0, 1) from (-700, 276)",
+        "drag block: pushed by (0, 100) to (-700, 520), sound SEL_KZ5_AMB_BASE_BOX00",
+        "drag block: let go, the block at (-700, 0, 520)", aid + "is_gamestate(14) -> 0",
+        aid + "move_pos(%s, -800, 0, 376, 300) -> 0" % me, aid + "get_param(%s, 8) -> 0" % me,
+        "ring: thrown from (-814, 140, 376) heading -1.57, level 1, sound SEL_KZ5_SYS_S_RING01",
+        aid + "is_gamestate(15) -> 1", "ring: hit group 8 at (-874, 140, 376), record 0, the map's script interrupted",
+        aid + "is_gamestate(15) -> 0", aid + "ended"]
+at = 0
+for w in want:
+    head, _, tail = w.partition("*")
+    while at < len(lines) and not (lines[at].startswith(head) and lines[at].endswith(tail)):
+        at += 1
+    assert at < len(lines), "missing, or out of order: " + w
+assert sum(l.startswith("drag block: pushed") or l.startswith("drag block: pulled") for l in lines) == 1, "one move"
+assert sum(l.startswith("ring: thrown") for l in lines) == 1, "one ring"
+assert not any(l.startswith("ring: stopped") for l in lines), "the ring stopped short of its target"
+PY
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "dragring: the game did not run on"
 end_case
 
 echo "$((cases - failed_cases)) passed, $failed_cases failed"

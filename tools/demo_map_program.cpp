@@ -1,5 +1,7 @@
 #include "tools/demo_map_program.h"
 
+#include <initializer_list>
+
 #include "tools/cscript_calls.h"
 #include "tools/cscript_writer.h"
 #include "tools/demo_strategy_shop_menus.h"
@@ -198,13 +200,80 @@ base::Result<Bytes> WriteNpcTalkScript() {
   return image->bytes;
 }
 
-base::Result<Bytes> WriteDoorWalkScript() {
-  const std::string player = IntSlot(kDemoFocusPerson);
-  // On the field of a new game: the title gone (flag 19), the map loaded
-  // (flag 10), a second more.
+namespace {
+
+// On the field of a new game: the title gone (flag 19), the map loaded
+// (flag 10), a second more.
+std::string NewGameField() {
   std::string code = "title:\n" + WaitTicks(1) + IntSlot(19) + NativeResult(1, "is_gamestate") + "jnz title\n";
   code += "loading:\n" + WaitTicks(1) + IntSlot(10) + NativeResult(1, "is_gamestate") + "jnz loading\n";
-  code += WaitTicks(60);
+  return code + WaitTicks(60);
+}
+
+// Waits while system flag `flag` is on (`on` true) or off (`on` false).
+std::string WhileFlag(const std::string& label, int32_t flag, bool on) {
+  return label + ":\n" + WaitTicks(1) + IntSlot(flag) + NativeResult(1, "is_gamestate") + (on ? "jnz " : "jz ") +
+         label + "\n";
+}
+
+std::string Floats(const char* label, std::initializer_list<int32_t> values) {
+  std::string data = std::string(label) + ": .float";
+  for (int32_t v : values) data += " " + std::to_string(v);
+  return data + "\n";
+}
+
+base::Result<Bytes> Assembled(const std::string& code) {
+  base::Result<CScriptImage> image = AssembleCScript(code);
+  if (!image.ok()) return image.error();
+  return image->bytes;
+}
+
+}  // namespace
+
+base::Result<Bytes> WriteLadderWalkScript() {
+  const std::string player = IntSlot(kDemoFocusPerson);
+  std::string code = NewGameField();
+  // The ladder, without its camera, then its rung sound.
+  code += IntSlot(kDemoLadderId) + TextSlot("ends") + IntSlot(0) + IntSlot(0) + TextSlot("bends") +
+          NativeResult(5, "set_ladder");
+  code += IntSlot(kDemoLadderId) + IntSlot(kDemoLadderSound) + NativeResult(2, "set_ladder_se");
+  code += player + IntSlot(kDemoLadderX) + IntSlot(0) + IntSlot(kDemoLadderZ - 10) + NativeResult(4, "set_pos");
+  // On the ladder (flag 13), then off it again.
+  code += WhileFlag("mounting", 13, false) + WhileFlag("climbing", 13, true);
+  code += WaitTicks(30) + IntSlot(11) + NativeResult(1, "is_gamestate");
+  code += "  end\n.data\n";
+  code += Floats("ends", {kDemoLadderX, 0, kDemoLadderZ, kDemoLadderX, kDemoLadderTopY, kDemoLadderTopZ});
+  // One pair: 8 rungs, then the bend; a rung count of 0 ends the list.
+  code += "bends: .word 8 " + std::to_string(kDemoLadderBend) + " 0\n";
+  return Assembled(code);
+}
+
+base::Result<Bytes> WriteDragRingScript() {
+  const std::string player = IntSlot(kDemoFocusPerson);
+  std::string code = NewGameField();
+  code += IntSlot(kDemoDragGroup) + TextSlot("box") + FloatSlot(float(kDemoDragX)) + FloatSlot(0) +
+          FloatSlot(float(kDemoDragZ)) + NativeCall(5, "set_gadget");
+  code += IntSlot(kDemoDragGroup) + IntSlot(kDemoDragSize) + FloatSlot(1.0f) + NativeResult(3, "register_drag_object");
+  code += IntSlot(kDemoRingGroup) + TextSlot("wall") + IntSlot(200) + NativeResult(3, "set_wall");
+  code += player + IntSlot(kDemoDragX) + IntSlot(0) + IntSlot(kDemoDragZ - 120) + NativeResult(4, "set_pos");
+  // The grab (flag 14) until the block is let go.
+  code += WhileFlag("grabbing", 14, false) + WhileFlag("holding", 14, true);
+  // From where the push left the player (the block's side, one block
+  // further north) 100 west, facing the wall; then the ring's flight
+  // (flag 15).
+  code += WaitTicks(10) + player + IntSlot(kDemoDragX - 100) + IntSlot(0) +
+          IntSlot(kDemoDragZ - kDemoDragSize / 2 - 94 + kDemoDragSize) + IntSlot(300) + NativeCall(5, "move_pos");
+  code += "west:\n" + WaitTicks(1) + player + IntSlot(8) + NativeResult(2, "get_param") + "jnz west\n";
+  code += WhileFlag("aiming", 15, false) + WhileFlag("flying", 15, true);
+  code += "  end\n.data\n";
+  code += DataText("box", "DEMO_BOX");
+  code += Floats("wall", {kDemoRingWallX, 0, kDemoDragZ - 200, kDemoRingWallX, 0, kDemoDragZ});
+  return Assembled(code);
+}
+
+base::Result<Bytes> WriteDoorWalkScript() {
+  const std::string player = IntSlot(kDemoFocusPerson);
+  std::string code = NewGameField();
   // The healing save point, number 0: the first ever touched.
   code += IntSlot(kDemoHealPointId) + IntSlot(1) + IntSlot(kDemoHealPointX) + IntSlot(0) + IntSlot(kDemoHealPointZ) +
           IntSlot(0) + NativeResult(6, "set_savepoint");
@@ -226,9 +295,7 @@ base::Result<Bytes> WriteDoorWalkScript() {
   code += "arriving:\n" + WaitTicks(1) + IntSlot(10) + NativeResult(1, "is_gamestate") + "jnz arriving\n";
   code += WaitTicks(30) + IntSlot(11) + NativeResult(1, "is_gamestate");
   code += "  end\n.data\n" + DataText("pathmap", kDemoPathMap);
-  base::Result<CScriptImage> image = AssembleCScript(code);
-  if (!image.ok()) return image.error();
-  return image->bytes;
+  return Assembled(code);
 }
 
 Bytes DemoMapProgram() {

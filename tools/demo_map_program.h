@@ -122,6 +122,30 @@ constexpr int32_t kDemoHealPointX = -600, kDemoHealPointZ = -450;
 constexpr int32_t kDemoDoorWalkX = -600, kDemoDoorWalkZ = -540, kDemoDoorWalkSpeed = 300;
 base::Result<Bytes> WriteDoorWalkScript();
 
+// "script/LADDERWALK.so" (run with the --run-script aid on a new game):
+// once the field is up, it sets ladder kDemoLadderId in the north-west,
+// from (kDemoLadderX, 0, kDemoLadderZ) up to (kDemoLadderX,
+// kDemoLadderTopY, kDemoLadderTopZ), facing north, bent forward by
+// kDemoLadderBend degrees at its fourth rung (a pair of 8 rungs), with the
+// wooden rung sound kDemoLadderSound; it places the player just south of
+// the ladder's foot, inside its bottom scope, and waits while the player
+// climbs (flag 13 on, then off again).
+constexpr int32_t kDemoLadderId = 1, kDemoLadderSound = 2, kDemoLadderBend = 30;
+constexpr int32_t kDemoLadderX = -750, kDemoLadderZ = 450, kDemoLadderTopY = 600, kDemoLadderTopZ = 610;
+base::Result<Bytes> WriteLadderWalkScript();
+
+// "script/DRAGRING.so" (run with the --run-script aid on a new game): once
+// the field is up, it makes the box gadget "DEMO_BOX" of group
+// kDemoDragGroup at (kDemoDragX, 0, kDemoDragZ) a drag block of size
+// kDemoDragSize, sets the ring's target, a wall of group kDemoRingGroup
+// along x = kDemoRingWallX, and places the player south of the block,
+// inside its scope; it waits while the player holds the block (flag 14),
+// then walks the player 100 west, facing the wall, and waits while the
+// ring flies (flag 15).
+constexpr int32_t kDemoDragGroup = 7, kDemoDragSize = 100, kDemoDragX = -700, kDemoDragZ = 420;
+constexpr int32_t kDemoRingGroup = 8, kDemoRingWallX = -880;
+base::Result<Bytes> WriteDragRingScript();
+
 // "script/NPCTALK.so" (run with the --run-script aid on a new game): once
 // the field is up and the person stands, four talks with it as the map's
 // talk handler holds them (conversation, line, window until it closes,

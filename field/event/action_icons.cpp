@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "engine/file/load_file.h"
 #include "engine/sysflag.h"
 #include "field/event/event_drawing.h"
 #include "field/event/event_system.h"
@@ -172,9 +173,19 @@ void ActInfoRefresh() {
   gPanel.top = TopIndex();
   if (gPanel.top != -1) gPanel.kindShown = gPanel.entries[gPanel.top].kind;
   int32_t textId = 0, style = 0;
-  if (gPanel.kindShown == -1 || !ActInfoKindText(gPanel.kindShown, &textId, &style)) return;
-  if (gText == nullptr) return;
-  const char* text = GetTextById(uint32_t(textId));
+  const bool known = gPanel.kindShown != -1 && ActInfoKindText(gPanel.kindShown, &textId, &style);
+  const char* text = known ? GetTextById(uint32_t(textId)) : nullptr;
+  // Each change of the entry on top is logged with its word.
+  static int32_t logged = -1;
+  const int32_t shown = gPanel.top != -1 && known ? textId : -1;
+  if (shown != logged) {
+    if (shown == -1)
+      DebugPrintf("action icon: none\n");
+    else
+      DebugPrintf("action icon: kind %d, text %d \"%s\"\n", gPanel.kindShown, textId, text != nullptr ? text : "");
+    logged = shown;
+  }
+  if (!known || gText == nullptr) return;
   gText->SetText(text != nullptr ? text : "");
   gPanel.textWidth = gText->GetSize().width;
 }

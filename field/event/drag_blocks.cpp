@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/file/load_file.h"
 #include "engine/sysflag.h"
 #include "field/event/chara_moves.h"
 #include "field/event/event_worlds.h"
@@ -152,6 +153,8 @@ void SetPlayerBlendRate(float rate) {
 }
 
 void Release(DragBlock& e, CharaObject* o) {
+  const Vec3 at = DragBlockPosition(e.block);
+  DebugPrintf("drag block: let go, the block at (%.0f, %.0f, %.0f)\n", at.x, at.y, at.z);
   SetPlayerBlendRate(1.0f);
   SetSystemFlag(kFlagDragBlock, 0);
   Lock(false);
@@ -173,8 +176,10 @@ int32_t StickAlongAxis(const DragBlock& e) {
   VBindingInfoMgr* b = GetBindingManager();
   if (b == nullptr) return 0;
   const int32_t device = input::devices::kActiveDeviceIndex;
-  const float across = b->GetAnalog(0, device) - b->GetAnalog(1, device);
-  const float along = b->GetAnalog(2, device) - b->GetAnalog(3, device);
+  // Forward less back goes along the camera's forward, right less left
+  // across it (the stick's actions 0-3: forward, back, right, left).
+  const float along = b->GetAnalog(0, device) - b->GetAnalog(1, device);
+  const float across = b->GetAnalog(2, device) - b->GetAnalog(3, device);
   Vec3 forward{0, 0, 1}, right{1, 0, 0};
   CameraView v;
   if (gCurrentFieldCamera != 0 && CameraGetViewBlock(gCurrentFieldCamera, &v)) {
@@ -234,6 +239,9 @@ bool TryMove(DragBlock& e, CharaObject* o) {
   e.holdCounter = 0;
   e.state = direction > 0 ? kPushing : kPulling;
   e.nextState = drop ? kDropping : kHolding;
+  DebugPrintf("drag block: %s by (%.0f, %.0f) to (%.0f, %.0f), sound %s%s\n", direction > 0 ? "pushed" : "pulled", m.x,
+              m.z, target.x + e.axis.x * (s / 2 + kStandOff), target.z + e.axis.z * (s / 2 + kStandOff), kMoveSound,
+              drop ? ", over an edge" : "");
   return true;
 }
 
@@ -266,6 +274,9 @@ bool Run(DragBlock& e, CharaObject* o) {
       case kTakingHold:
         if (--e.counter > 0) return true;
         e.state = ActHeld() ? e.nextState : kReleasing;
+        if (e.state == kHolding)
+          DebugPrintf("drag block: held on the axis (%.0f, %.0f) from (%.0f, %.0f)\n", e.axis.x, e.axis.z,
+                      o->position.x, o->position.z);
         break;
       case kHolding:
         SetPlayerBlendRate(1.0f);
@@ -449,6 +460,7 @@ bool DragBlockScopeEvent(ScopeHandle scope, int32_t code) {
   ShapeWorld* world = PlayerWorld();
   if (world == nullptr || !PlayerMove(world, o, stand, nullptr)) return false;
   StartCharaMove(player, &stand, 1, kApproachSpeed, true, nullptr, 0);
+  DebugPrintf("drag block: grabbed, the player walks to (%.0f, %.0f, %.0f)\n", stand.x, stand.y, stand.z);
   Lock(true);
   SetSystemFlag(kFlagDragBlock, 1);
   e.state = kApproaching;

@@ -41,7 +41,8 @@ using field_event_test::FakeScopes;
 using field_event_test::Fire;
 using field_event_test::FloatSlot;
 
-constexpr int32_t kAct = 15, kStickForward = 2;
+// The stick's actions: forward (0) and right (2).
+constexpr int32_t kAct = 15, kStickForward = 0, kStickRight = 2;
 constexpr int kFlagDragBlock = 14;
 constexpr float kSize = 100;
 
@@ -227,6 +228,26 @@ TEST_F(DragBlocksTest, TakingHoldAndTheStickDeadZone) {
   Vec3 end;
   ASSERT_TRUE(IsCharaScriptMoving(player_, &end));
   EXPECT_FLOAT_EQ(end.z, -44);
+}
+
+// The stick turns into the ground by the camera: forward goes along its
+// forward, right across it. With the camera facing +z, a block held on the
+// z axis moves for the stick forward and not for the stick right.
+TEST_F(DragBlocksTest, TheStickForwardPushesAlongTheCamerasForwardAndRightGoesAcross) {
+  const uint64_t block = Gadget({0, 0, 0});
+  Register();
+  Grab({0, 0, -300});
+  RunUntilHolding();
+  ASSERT_EQ(Entry(0).axis.z, 1.0f);
+  input_.Plan(kStickRight, input_.Frame() + 1, 3, 1.0f);
+  for (int f = 0; f < 3; ++f) Frame();
+  EXPECT_EQ(Entry(0).state, 7) << "the stick right is across a block held on z";
+  EXPECT_FLOAT_EQ(DragBlockPosition(block).z, 0);
+  input_.Plan(kStickForward, input_.Frame() + 1, 1, 1.0f);
+  Frame();
+  EXPECT_EQ(Entry(0).state, 3) << "the stick forward pushes it";
+  RunUntilHolding();
+  EXPECT_FLOAT_EQ(DragBlockPosition(block).z, 100);
 }
 
 TEST_F(DragBlocksTest, APushOverTheLedgeFallsToTheFloorBelow) {

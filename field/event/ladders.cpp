@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "engine/file/load_file.h"
 #include "engine/sysflag.h"
 #include "field/event/appeal_motion.h"
 #include "field/event/chara_moves.h"
@@ -165,6 +166,7 @@ void GetOff(Ladder& l, bool atBottom, CharaObject* o) {
     o->position = {o->position.x - back.x, o->position.y - back.y, o->position.z - back.z};
   }
   Lock(true);
+  DebugPrintf("ladder: ladder %d left at the %s, %d frames\n", l.id, atBottom ? "bottom" : "top", l.timer);
 }
 
 void Step(Ladder& l, int32_t direction, CharaObject* o) {
@@ -186,6 +188,8 @@ void Step(Ladder& l, int32_t direction, CharaObject* o) {
   o->velocity = {v.x * k, v.y * k, v.z * k};
   l.timer = frames;
   l.state = kStepping;
+  DebugPrintf("ladder: ladder %d %s to rung %d of %d, pitch target %.2f, step (%.1f, %.1f, %.1f)\n", l.id,
+              direction > 0 ? "up" : "down", l.rung, l.rungCount, o->tiltTarget, v.x, v.y, v.z);
 }
 
 void Hold(Ladder& l, CharaObject* o) {
@@ -226,6 +230,7 @@ bool Run(Ladder& l) {
         l.nextState = kHolding;
         l.frames = 0;
         if (CameraIsValid(gLadders.camera)) gCurrentFieldCamera = gLadders.camera;
+        DebugPrintf("ladder: ladder %d mounted at rung %d, %d frames\n", l.id, l.rung, l.timer);
         return true;
       case kMounting:
       case kGettingOff:
@@ -235,6 +240,8 @@ bool Run(Ladder& l) {
         break;
       case kHolding: Hold(l, o); return true;
       case kFinishing:
+        DebugPrintf("ladder: ladder %d climb ended at (%.0f, %.0f, %.0f)\n", l.id, o->position.x, o->position.y,
+                    o->position.z);
         l.state = kIdle;
         ResetPlayerMovement();
         ResetCharaDynamicBones(&player);
@@ -445,6 +452,8 @@ bool LadderScopeEvent(ScopeHandle scope, int32_t code) {
   l.rungVector = {0, kRungHeight, 0};
   gLadders.climbed = l.id;
   if (l.camera) MakeLadderCamera(l);
+  DebugPrintf("ladder: ladder %d taken from the %s, rung %d of %d, %d bends, the player walks to (%.0f, %.0f, %.0f)\n",
+              l.id, l.fromTop ? "top" : "bottom", l.rung, l.rungCount, l.bendCount, centre.x, centre.y, centre.z);
   if (!TaskIsAlive(&gLadders.task) && !TaskCreate(&gLadders.task, 1, WorkTask, kPriority, nullptr, "TaskWorkLadder"))
     EndClimb();
   return true;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/file/load_file.h"
 #include "engine/sysflag.h"
 #include "field/event/event_system.h"
 #include "field/map/scenario.h"
@@ -67,13 +68,19 @@ void Throw() {
   CreateEffectFromCharaPackMember(&gShot.effect, kEffectName, &arg);
   PlaceEffect();
   const bool strongest = GetRingShotLevel() == 5;
-  PlaySe2DOneShot(strongest ? "SEL_KZ5_SYS_S_RING02_LONG" : "SEL_KZ5_SYS_S_RING01", 100.0f, 0.0f, 0);
+  const char* sound = strongest ? "SEL_KZ5_SYS_S_RING02_LONG" : "SEL_KZ5_SYS_S_RING01";
+  PlaySe2DOneShot(sound, 100.0f, 0.0f, 0);
+  DebugPrintf("ring: thrown from (%.0f, %.0f, %.0f) heading %.2f, level %d, sound %s%s\n", gShot.position.x,
+              gShot.position.y, gShot.position.z, gShot.heading, GetRingShotLevel(), sound,
+              gShot.effect != 0 ? "" : ", no effect");
 }
 
 void RecordHit(const Vec3& at, int32_t group) {
   RingHitRecord& r = gShot.hits[gShot.hitWrites % kRingHitRecords];
   ++gShot.hitWrites;
   r = {group, int32_t(at.x), int32_t(at.y), int32_t(at.z), 0, uint64_t(kInterruptRingHit), &r};
+  DebugPrintf("ring: hit group %d at (%d, %d, %d), record %d%s\n", group, r.x, r.y, r.z, int32_t(&r - gShot.hits),
+              gMainScript != nullptr ? ", the map's script interrupted" : "");
   if (gMainScript == nullptr) return;
   gMainScript->UnregisterBlock(gShot.hits);
   gMainScript->RegisterReadOnlyBlock(gShot.hits, sizeof gShot.hits);
@@ -96,6 +103,7 @@ void Fly() {
   PlaceEffect();
   if (!hitSomething) return;
   StopSorcererRingShot(true);
+  if (group == 0) DebugPrintf("ring: stopped at (%.0f, %.0f, %.0f)\n", hit.x, hit.y, hit.z);
   if (group != 0) RecordHit(hit, group);
 }
 

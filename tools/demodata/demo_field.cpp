@@ -353,7 +353,7 @@ namespace {
 // The common parts: the common model, the barrier and bottle effects
 // ("E_A011"-"E_A013", each a small effect pack), the save point's
 // ("E_A010_SAVE" and the healing kind's "E_A014_SAVE02", small effect
-// packs), the world map's compass ("E_A015_COMPASS", the same) and the
+// packs), the ring shot's ring ("E_A000_SORCERERRING00"), the world map's compass ("E_A015_COMPASS", the same) and the
 // treasure box's gadget
 // ("DEMO_BOX", kind 0 of the box management table: an effect pack of one
 // model, the demo model at 60, without a motion, so that its opening is
@@ -369,6 +369,9 @@ Bytes CommonPartsPack() {
       {"name=E_A010_SAVE", WritePackedStored(WriteEffectPack("E_A010_SAVE", {{"TEX", "tex", {1, 2, 3, 4}}}))});
   d.members.push_back(
       {"name=E_A014_SAVE02", WritePackedStored(WriteEffectPack("E_A014_SAVE02", {{"TEX", "tex", {1, 2, 3, 4}}}))});
+  // The ring shot's flying ring.
+  d.members.push_back({"name=E_A000_SORCERERRING00",
+                       WritePackedStored(WriteEffectPack("E_A000_SORCERERRING00", {{"TEX", "tex", {1, 2, 3, 4}}}))});
   // The world map's compass (the navigation window's).
   d.members.push_back(
       {"name=E_A015_COMPASS", WritePackedStored(WriteEffectPack("E_A015_COMPASS", {{"TEX", "tex", {1, 2, 3, 4}}}))});

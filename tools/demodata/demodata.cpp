@@ -545,8 +545,9 @@ tools::Bytes DemoShaderPack() {
 }
 
 // The sound-effect banks of "snd/": the system sounds (the windows' and the
-// sound check's and the save points'), footsteps, battle, map (the door's
-// among them), the battle voice bank in both
+// sound check's, the save points' and the ring's), footsteps (a wooden
+// ladder's among them), battle, map (the door's and a drag block's among
+// them), the battle voice bank in both
 // voice languages, and the victory lines of characters 1 and 2 (the banks
 // their voice-action labels name by their first seven letters) in both.
 struct DemoSeBank {
@@ -558,10 +559,14 @@ const DemoSeBank kDemoSeBanks[] = {
     {"STC_SYS.SE3",
      200,
      {"SEL_KZ5_SYS_SELECT_WINDOW", "SEL_KZ5_SYS_CURSOR", "SEL_KZ5_SYS_DETERMINATION", "SEL_KZ5_SYS_CANCEL",
-      "SEL_KZ5_SYS_CHECK", "SEL_KZ5_SYS_SAVE_POINT00", "SEL_KZ5_SYS_SAVE_POINT01"}},
-    {"STC_FSP.SE3", 201, {"SEL_KZ5_FS_WOOD_HARD_01", "SEL_KZ5_FS_STONE_HARD_01", "SEL_KZ5_FS_GRASS_SOFT_01"}},
+      "SEL_KZ5_SYS_CHECK", "SEL_KZ5_SYS_SAVE_POINT00", "SEL_KZ5_SYS_SAVE_POINT01", "SEL_KZ5_SYS_S_RING01"}},
+    {"STC_FSP.SE3",
+     201,
+     {"SEL_KZ5_FS_WOOD_HARD_01", "SEL_KZ5_FS_STONE_HARD_01", "SEL_KZ5_FS_GRASS_SOFT_01", "SEL_KZ5_FS_LADDER_WOOD_01"}},
     {"STC_BTL.SE3", 202, {"SEL_KZ5_BTL_HIT_01", "SEL_KZ5_BTL_GUARD_01"}},
-    {"STC_MAP.SE3", 203, {"SEL_KZ5_MAP_DOOR_OPEN", "SEL_KZ5_MAP_CHEST_OPEN", "SEL_KZ5_MAP_BASE_DOOR02"}},
+    {"STC_MAP.SE3",
+     203,
+     {"SEL_KZ5_MAP_DOOR_OPEN", "SEL_KZ5_MAP_CHEST_OPEN", "SEL_KZ5_MAP_BASE_DOOR02", "SEL_KZ5_AMB_BASE_BOX00"}},
     {"BTL_M01.SE3", 204, {"SEL_KZ5_BTL_M01_VOICE_01"}},
     {"US_BTL_M01.SE3", 205, {"SEL_KZ5_BTL_M01_VOICE_01", "SEL_KZ5_BTL_M01_VOICE_US"}},
     {"VB01_17.SE3", 206, {"VB01_1701", "VB01_1702"}},
@@ -928,7 +933,9 @@ int main(int argc, char** argv) {
                              std::pair<const char*, ScriptWriter>{"THEATER", tools::WriteSoundTheaterScript},
                              std::pair<const char*, ScriptWriter>{"NPCTALK", tools::WriteNpcTalkScript},
                              std::pair<const char*, ScriptWriter>{"ITEMINFO", tools::WriteItemInfoScript},
-                             std::pair<const char*, ScriptWriter>{"DOORWALK", tools::WriteDoorWalkScript}}) {
+                             std::pair<const char*, ScriptWriter>{"DOORWALK", tools::WriteDoorWalkScript},
+                             std::pair<const char*, ScriptWriter>{"LADDERWALK", tools::WriteLadderWalkScript},
+                             std::pair<const char*, ScriptWriter>{"DRAGRING", tools::WriteDragRingScript}}) {
     base::Result<tools::Bytes> pokerScript = write();
     const std::string path = folder + "/script/" + name + ".so";
     if (!pokerScript.ok() || !MakeFolder(folder + "/script") || !tools::WriteFileBytes(path, *pokerScript)) {
