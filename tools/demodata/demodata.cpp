@@ -142,7 +142,7 @@ tools::Bytes PausePanelImage() {
   return tools::WriteDds(tools::DdsBgra32(256, 64, 1), pixels);
 }
 
-// A 4 x 4 texture of one colour (blue, green, red, alpha).
+// A texture of one colour (blue, green, red, alpha), 4 x 4 unless sized.
 tools::Bytes SolidImage(uint8_t b, uint8_t g, uint8_t r, uint8_t a, uint32_t w = 4, uint32_t h = 4) {
   tools::Bytes pixels;
   for (uint32_t i = 0; i < w * h; ++i) pixels.insert(pixels.end(), {b, g, r, a});
