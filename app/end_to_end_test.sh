@@ -352,8 +352,8 @@ grep -qE "showing the fallback text|using the dictionary text" "$tmp/demo.err" &
   fail "demo: the agreement window fell back on the dictionary text"
 grep -q "^zandu: no display, running headless" "$tmp/demo.err" || fail "demo: headless mode was not told"
 cmp -s "$tmp/settings.expected" "$(settings_dir demo)/settings.ini" || fail "demo: a valid settings file was rewritten"
-grep -q "^zandu: shader pack loaded, system textures 5$" "$tmp/demo.err" ||
-  fail "demo: the demo shader pack and the five system textures (the skit notice's plate and the battle font among them) were not loaded"
+grep -q "^zandu: shader pack loaded, system textures 8$" "$tmp/demo.err" ||
+  fail "demo: the demo shader pack and the eight system textures (the skit notice's plate, the battle font and the navigation window's among them) were not loaded"
 grep -q "^zandu: renderer start-up: feature renderers, system pack, custom screen textures, render worker$" "$tmp/demo.err" ||
   fail "demo: the renderer's start-up steps did not run in the device start-up's order"
 grep -q "^zandu: system pack slots 137, ramp values 36, feature programs missing 0$" "$tmp/demo.err" ||
@@ -3714,6 +3714,12 @@ end_case
 # more, wrapping at the north edge). The loader follows the party, which
 # stays where it boarded: while vehicle 0 is ridden its list holds those
 # nine blocks and the ridden tile, which moves on (at least five of them).
+# Field enemies spawn by area: on foot the area task finds a spawn point of
+# area 30 on the ground, the world's program places that area's enemy there
+# (person 3000, "DEMO_FIELD_WOLF"), its model is read from "chara/field2.dat"
+# into a symbol slot; riding takes it away and no other spawns while riding.
+# The window draws its frame ("U_USUALNAVIMAP00", 64 x 8) and arrows
+# ("U_USUALNAVIMAP01", 8 x 64) in the frames it shows the target.
 world_place="-2500 -1500"
 cp -r "$tmp/user-card" "$tmp/user-world"
 mkdir -p "$(remote world)"
@@ -3786,8 +3792,21 @@ later = [f for f, ds in sorted(into.items()) if ds and f > full[-1]]
 assert len(later) >= 11, "the target drawn into in %d frames after the full picture" % len(later)
 shown = [f for f, ds in sorted(frames.items()) if f > full[0] and any(d[2] == "2d 1024x1024" for d in ds.values())]
 assert len(shown) >= 30, "the window drew the target in %d frames" % len(shown)
-print("world: 9 blocks, picture composed at frame %d, redrawn in %d frames, shown in %d; cells %s on foot, %d more flying; "
-      "%d ridden tiles" % (full[0], len(later), len(shown), foot, len(air), len(tiles)))
+drew = lambda size: {f for f, ds in frames.items() if any(d[2] == "2d " + size and d[3] != "2d 1024x1024" for d in ds.values())}
+framed = drew("64x8") & drew("8x64") & set(shown)
+assert len(framed) >= 30, "the window's frame and arrows drawn with the target in %d frames" % len(framed)
+spawns = [(i, l) for i, l in enumerate(log) if l.startswith("zandu: world map: spawn point ")]
+assert spawns and all(re.fullmatch(r"zandu: world map: spawn point in area 30 at \(-?\d+, 0, -?\d+\)", l) for _, l in spawns), spawns
+placed = [i for i, l in enumerate(log) if l == "zandu: npc: symbol 3000 placed (DEMO_FIELD_WOLF)"]
+assert len(placed) == 1 and spawns[0][0] < placed[0] < ride[0], "the area's enemy placed at %s (spawns %s, ride %d)" % (placed, spawns, ride[0])
+model = [i for i, l in enumerate(log) if l == "zandu: world map: symbol model DEMO_FIELD_WOLF in slot 0"]
+assert len(model) == 1 and model[0] > placed[0], "the symbol model read %s" % model
+leaves = [i for i, l in enumerate(log) if l.startswith("zandu: world map: field enemy ")]
+assert [log[i] for i in leaves] == ["zandu: world map: field enemy 3000 leaves"] and leaves[0] > placed[0], leaves
+assert all(i < leaves[0] for i, _ in spawns), "spawned while riding: %s" % spawns
+print("world: 9 blocks, picture composed at frame %d, redrawn in %d frames, shown in %d (framed in %d); cells %s on foot, "
+      "%d more flying; %d ridden tiles; %d spawn points, the enemy placed and gone" %
+      (full[0], len(later), len(shown), len(framed), foot, len(air), len(tiles), len(spawns)))
 PY
 end_case
 

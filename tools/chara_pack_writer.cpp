@@ -87,4 +87,22 @@ Bytes WriteCharaPack(const CharaPackDesc& desc) {
   return pack;
 }
 
+Bytes WriteSymbolModelPack(const std::vector<NamedBytes>& models) {
+  std::vector<Fps4Entry> entries;
+  for (const NamedBytes& m : models) {
+    // Entry names are stored in upper case, at most 31 characters, and the
+    // game looks a model up by its exact name: any other would never be found.
+    if (m.name.empty() || m.name.size() > 31) return {};
+    for (char c : m.name)
+      if (c >= 'a' && c <= 'z') return {};
+    Fps4Entry e;
+    e.name = m.name;
+    e.data = m.data;
+    entries.push_back(std::move(e));
+  }
+  Fps4Pack pack = WriteFps4(std::move(entries), Fps4Options{});
+  if (pack.headerBlockSize > kSymbolModelIndexSize) return {};
+  return std::move(pack.pack);
+}
+
 }  // namespace tools

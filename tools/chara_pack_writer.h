@@ -44,4 +44,14 @@ struct CharaPackDesc {
 };
 Bytes WriteCharaPack(const CharaPackDesc& desc);
 
+// The world map's symbol model file "chara/field2.dat": an FPS4 pack of one
+// character pack per model, each entry named by its model and holding the
+// bytes as given (packed members stay packed). The file is not packed as a
+// whole: the game reads its first 16384 bytes as the index, so a pack whose
+// header block does not fit there is refused (empty); so is a model name
+// the pack cannot keep as it is (lower case, or over 31 characters), which
+// the game, comparing names exactly, would never find.
+constexpr uint32_t kSymbolModelIndexSize = 16384;
+Bytes WriteSymbolModelPack(const std::vector<NamedBytes>& models);
+
 }  // namespace tools

@@ -201,9 +201,16 @@ Bytes DemoChrTable() {
     rows.push_back(party);
   }
   // The demo map's person and wolf symbol wear the bodies of two party
-  // members' packs and stand and walk by the demo NPC motions.
+  // members' packs and stand and walk by the demo NPC motions (as do the
+  // world map's field enemy and its vehicles).
   for (const auto& [name, body] : {std::pair<const char*, const char*>{"DMAP_LEADER", "MIV_C000_BODY"},
-                                   std::pair<const char*, const char*>{"DEMO_WOLF", "DUL_C000_BODY"}}) {
+                                   std::pair<const char*, const char*>{"DEMO_WOLF", "DUL_C000_BODY"},
+                                   // the world map's field enemy, its body a symbol model of
+                                   // "chara/field2.dat"
+                                   std::pair<const char*, const char*>{"DEMO_FIELD_WOLF", "DEMO_FIELD_WOLF_BODY"},
+                                   // and the world map's two vehicles, the flyer and the ship
+                                   std::pair<const char*, const char*>{"OSK_M005", "ZEF_C000_BODY"},
+                                   std::pair<const char*, const char*>{"SHI_F010", "GOW_C000_BODY"}}) {
     ChrRowDesc npc;
     npc.name = name;
     npc.parts[0] = body;

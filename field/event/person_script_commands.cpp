@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <memory>
 #include <cmath>
 #include <vector>
 
@@ -129,12 +130,20 @@ ModelKind ReadModel(ScriptCall* call, int k, int32_t* member, int32_t* variant, 
   return *name ? ModelKind::kName : ModelKind::kNone;
 }
 
+// Whether every part of a named model is registered (a model set without
+// them is made, but shows nothing).
+bool ModelPartsRegistered(const char* name) {
+  auto desc = std::make_unique<CharaModelDesc>();
+  return ResolveCharaModel(desc.get(), name, true);
+}
+
 void ApplyModel(const CharaHandle* h, ModelKind kind, int32_t member, int32_t variant, const char* name) {
   if (kind == ModelKind::kParty) SetModelPC(h, member, variant);
-  // On the world map a model not registered yet is asked of the symbol
-  // model cache.
-  if (kind == ModelKind::kName && !SetCharaModel(h, name, false) && GetSystemFlag(kFlagWorldMap) &&
-      GetWorldMapHooks().requestSymbolModel)
+  if (kind != ModelKind::kName) return;
+  // On the world map a model whose parts are not registered yet is asked
+  // of the symbol model cache.
+  const bool set = SetCharaModel(h, name, false);
+  if (GetSystemFlag(kFlagWorldMap) && GetWorldMapHooks().requestSymbolModel && (!set || !ModelPartsRegistered(name)))
     GetWorldMapHooks().requestSymbolModel(name);
 }
 

@@ -8,6 +8,8 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <string>
+#include <vector>
 
 #include "engine/memory.h"
 #include "engine/sysflag.h"
@@ -17,10 +19,16 @@
 #include "field/event/party_models.h"
 #include "field/map/field_system.h"
 #include "field/map/scenario.h"
+#include "field/map/world_map_hooks.h"
+#include "gfx/model/chara_model_registry.h"
+#include "gfx/model/chara_model_tables.h"
 #include "gfx/model/chara_move.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_ops.h"
+#include "gfx/model/chara_pack.h"
+#include "gfx/model/chara_test_render.h"
 #include "script/command_table.h"
+#include "tools/demo_motion.h"
 
 namespace {
 
@@ -194,6 +202,39 @@ TEST_F(PersonScriptCommandsTest, SetPersonModelArgument) {
   // A party code with a member outside 1-9 makes the character without it.
   ASSERT_EQ(Call(2, {23, 0xFF0C00FFull, 0, 0, 0}), 1u);
   EXPECT_EQ(CountPcModelRecords(), 1);
+}
+
+std::vector<std::string> gSymbolRequests;
+
+// On the world map a named model whose parts are not registered is asked of
+// the symbol model cache (its character is made all the same); a model
+// whose parts are registered, or any model off the world map, is not.
+TEST_F(PersonScriptCommandsTest, SetPersonAsksForUnregisteredModelsOnTheWorldMap) {
+  InitCharaModelRegistry();
+  const tools::Bytes chr = tools::DemoChrTable(), bones = tools::DemoBaseBones(), pack = tools::DemoCharaPack();
+  ASSERT_TRUE(LoadChrTableFromMemory(chr.data(), chr.size()).ok());
+  ASSERT_TRUE(LoadBaseBonesFromMemory(bones.data(), bones.size()).ok());
+  CharaPack registered(pack.data(), pack.size(), false, false);  // DEMO_PC's body
+  ASSERT_TRUE(registered.Register(true));
+  FakeCharaRender render;
+  render.Install();
+  WorldMapHooks hooks;
+  hooks.requestSymbolModel = [](const char* name) { gSymbolRequests.push_back(name); };
+  SetWorldMapHooks(hooks);
+  gSymbolRequests.clear();
+  const char symbol[] = "DEMO_FIELD_WOLF", own[] = "DEMO_PC";
+  for (bool world : {false, true}) {
+    SetSystemFlag(kFlagWorldMap, world ? 1 : 0);
+    ASSERT_EQ(Call(2, {world ? 31u : 30u, Addr(symbol), 0, 0, 0}), 1u);
+    ASSERT_EQ(Call(2, {world ? 33u : 32u, Addr(own), 0, 0, 0}), 1u);
+    const CharaHandle made = First(world ? 31 : 30);
+    EXPECT_TRUE(IsCharaValid(&made));
+  }
+  EXPECT_EQ(gSymbolRequests, std::vector<std::string>{symbol});
+  SetSystemFlag(kFlagWorldMap, 0);
+  SetWorldMapHooks({});
+  InitCharaPool();
+  InitCharaModelRegistry();
 }
 
 TEST_F(PersonScriptCommandsTest, DemoLockCountsStartsAndForceReleases) {

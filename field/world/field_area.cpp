@@ -7,6 +7,7 @@
 
 #include "base/bytes.h"
 #include "engine/crt.h"
+#include "engine/file/load_file.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
 #include "field/event/screen_fade.h"
@@ -167,6 +168,7 @@ void Enemies() {
       }
     }
     if (!remove) continue;
+    DebugPrintf("world map: field enemy %d leaves\n", int(GetCharaPersonId(&chara)));
     ReleaseNpcByChara(chara);
     UnregisterCharaEncounter(chara);
     TaskHandle task = 0;
@@ -212,9 +214,7 @@ void Enemies() {
     if (std::sqrt(dx * dx + dy * dy + dz * dz) - o->radius - settings->clearance < 0.0f) return;
   }
   if (gArea.current == 0) return;
-  gArea.spawn = SpawnRequest{gArea.current, int32_t(point.x), int32_t(point.y), int32_t(point.z)};
-  RaiseScenarioInterrupt(kInterruptSpawnPoint, &gArea.spawn);
-  gArea.lastSpawn = Now();
+  PostSpawnRequest(gArea.current, int32_t(point.x), int32_t(point.y), int32_t(point.z));
 }
 
 }  // namespace
@@ -287,6 +287,15 @@ const char* GetAreaWeather(int32_t area) {
 const char* GetFieldAreaName() { return gArea.name; }
 void ClearFieldAreaName() { gArea.name[0] = '\0'; }
 const SpawnRequest& GetSpawnRequest() { return gArea.spawn; }
+void PostSpawnRequest(int32_t area, int32_t x, int32_t y, int32_t z) {
+  if (gMainScript == nullptr) return;
+  gArea.spawn = SpawnRequest{area, x, y, z};
+  DebugPrintf("world map: spawn point in area %d at (%d, %d, %d)\n", int(area), int(x), int(y), int(z));
+  // The handler is given the record's address: it reads it there.
+  gMainScript->RegisterReadOnlyBlock(&gArea.spawn, sizeof gArea.spawn);
+  RaiseScenarioInterrupt(kInterruptSpawnPoint, &gArea.spawn);
+  gArea.lastSpawn = Now();
+}
 uint64_t GetLastSpawnFrame() { return gArea.lastSpawn; }
 void SetLastSpawnFrame(uint64_t frame) { gArea.lastSpawn = frame; }
 bool SpawnIntervalPassed(uint64_t frame, int32_t interval) {

@@ -55,6 +55,11 @@ const char* GetAreaWeather(int32_t area);
 const char* GetFieldAreaName();
 void ClearFieldAreaName();
 const SpawnRequest& GetSpawnRequest();
+// A spawn point found (the area task's last step): the request record gets
+// the area and the point, the main script may read it (its block
+// registered) and is given interrupt 5; last spawn becomes now. Nothing
+// without a main script.
+void PostSpawnRequest(int32_t area, int32_t x, int32_t y, int32_t z);
 uint64_t GetLastSpawnFrame();
 void SetLastSpawnFrame(uint64_t frame);
 // Whether the spawn interval has run out at `frame` (the frame must exceed

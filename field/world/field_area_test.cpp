@@ -142,6 +142,20 @@ TEST_F(Area, SpawnsWaitForTheIntervalAndEmptyRangesDrawNothing) {
   EXPECT_EQ(DrawSpawnDistance(100, 300), float(first % 200) + 100.0f);
 }
 
+// The main script's spawn handler reads the record at the address it is
+// given: area and point as found, and last spawn taken.
+TEST_F(Area, TheSpawnRequestIsReadableByTheMainScript) {
+  world_test::RecordReaderScript reader(4);
+  SetLastSpawnFrame(7);
+  PostSpawnRequest(30, -1737, 0, -124);
+  reader.Run();
+  EXPECT_EQ(reader.Word(0), 30);
+  EXPECT_EQ(reader.Word(1), -1737);
+  EXPECT_EQ(reader.Word(2), 0);
+  EXPECT_EQ(reader.Word(3), -124);
+  EXPECT_EQ(GetLastSpawnFrame(), uint64_t(TaskQueueGetFrameCount(1)));
+}
+
 TEST_F(Area, RidingRemovesOneEnemyAFrame) {
   SymbolEncounterHooks hooks;
   hooks.isAlive = [](int32_t, uint64_t h) { return IsCharaValid(&h); };

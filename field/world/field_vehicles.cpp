@@ -420,6 +420,8 @@ const RideEventRecord* PostRideEvent(int32_t previous, uint64_t chara, int32_t t
   r.target = target;
   r.place[0] = place.x, r.place[1] = place.y, r.place[2] = place.z;
   r.cameraYaw = ChangeYaw();
+  // The handler is given the record's address: it reads it there.
+  gMainScript->RegisterReadOnlyBlock(&r, sizeof r);
   RaiseScenarioInterrupt(kInterruptVehicle, &r);
   return &r;
 }

@@ -238,6 +238,21 @@ TEST_F(VehiclesOverGround, WithoutTheShipWaterRefusesAndGroundSetsThePartyDown) 
   }
 }
 
+// The main script's ride handler reads the record at the address it is
+// given: the vehicle before, and the target (word 4, after the position).
+TEST_F(Vehicles, TheRideEventIsReadableByTheMainScript) {
+  world_test::RecordReaderScript reader(5);
+  const uint64_t party = Chara(Vec3{10, 0, 20}, 0, true);
+  ASSERT_NE(PostRideEvent(0, party, 1, Vec3{30, 0, 40}), nullptr);
+  reader.Run();
+  EXPECT_EQ(reader.Word(0), 0);
+  EXPECT_EQ(reader.Word(4), 1);
+  float x = 0.0f;
+  const int32_t w1 = reader.Word(1);
+  std::memcpy(&x, &w1, 4);
+  EXPECT_EQ(x, 10.0f);
+}
+
 TEST_F(Vehicles, BoardingTheRiddenVehicleDoesNothing) {
   Chara(Vec3{0, 0, 0}, 0, true);
   SetPlayerCharaHandle(FocusCharaHandle);

@@ -148,7 +148,10 @@ void FinishRead() {
   const bool packed = CheckUnpackedSize(c.pending, c.pendingSize).ok();
   s.data = c.pending;
   s.pack->SetData(s.data, c.pendingSize, packed, true);
-  if (!s.pack->Register(true)) DebugPrintf("%s: the member pack does not register\n", name);
+  if (!s.pack->Register(true))
+    DebugPrintf("%s: the member pack does not register\n", name);
+  else
+    DebugPrintf("world map: symbol model %s in slot %d\n", name, int(slot));
   std::memset(s.users, 0, sizeof s.users);
   c.pending = nullptr;
   c.pendingSize = 0;

@@ -18,7 +18,6 @@
 #include "gfx/model/chara_model_set.h"
 #include "gfx/model/chara_release.h"
 #include "tools/chara_pack_writer.h"
-#include "tools/fps4_writer.h"
 #include "tools/packed_writer.h"
 
 namespace {
@@ -33,18 +32,14 @@ class Symbols : public world_test::World {
     World::SetUp();
     FileHandlePoolInit();
     engine::file::FileHandleStartPollTask();
-    std::vector<tools::Fps4Entry> entries;
+    std::vector<tools::NamedBytes> models;
     for (int i = 0; i < 12; ++i) {
       tools::CharaPackDesc d;
       d.members = {{"name=" + Name(i) + "_MEMBER", tools::Bytes(64, uint8_t(i))}};
-      tools::Fps4Entry e;
-      e.name = Name(i);
-      e.data = tools::WriteKwzcZlib(tools::WriteCharaPack(d));
-      entries.push_back(e);
+      models.push_back({Name(i), tools::WriteKwzcZlib(tools::WriteCharaPack(d))});
     }
-    const tools::Fps4Pack pack = tools::WriteFps4(entries, tools::Fps4Options{});
     std::filesystem::create_directories(sim_.folder.Path("chara"));
-    ASSERT_TRUE(tools::WriteFileBytes(sim_.folder.Path("chara/field2.dat"), pack.pack));
+    ASSERT_TRUE(tools::WriteFileBytes(sim_.folder.Path("chara/field2.dat"), tools::WriteSymbolModelPack(models)));
     SetSystemFlag(kFlagGameRunning, 1);  // flag 1024: reads may finish
     EncounterSymbolsStart();
   }

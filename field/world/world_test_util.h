@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "engine/config.h"
@@ -25,6 +26,7 @@
 #include "gfx/model/chara_object.h"
 #include "input/bindings/binding_manager.h"
 #include "script/command_table.h"
+#include "tools/cscript_writer.h"
 #include "tools/field_settings_writer.h"
 
 namespace world_test {
@@ -133,6 +135,45 @@ class World : public ::testing::Test {
   tools::Bytes settings_;
   ConfigFile doc_{13, 1};
   RecordingCanvas canvas_;
+};
+
+// A main script whose interrupt routine copies the first `words` 32-bit
+// words of the record it is given (its second argument) into its globals
+// w0, w1, ...; reading the record through an address the script may not
+// reach leaves them 0 (and prints the interpreter's "Bad address"). It
+// stands in for the main script while alive.
+class RecordReaderScript {
+ public:
+  explicit RecordReaderScript(int words) {
+    std::string text =
+        ".entry go\n.interrupt irq\ngo:\n  const 7 60\n  calc pop\n  push\n  native 1 wait\n"
+        "  drop 8\n  calc pop\n  br go\nirq:\n";
+    for (int k = 0; k < words; ++k)
+      text += "  global 7 4 w" + std::to_string(k) + "\n  local 0x87 4 -40\n  const 7 " + std::to_string(k) +
+              "\n  calc []\n  calc =\n  calc pop\n";
+    text += "  end\n.data\n";
+    for (int k = 0; k < words; ++k) text += "w" + std::to_string(k) + ": .word 0\n";
+    auto image = tools::AssembleCScript(text);
+    EXPECT_TRUE(image.ok());
+    if (!image.ok()) return;
+    image_ = *image;
+    EXPECT_TRUE(script_.Load(image_.bytes.data(), image_.bytes.size(), nullptr, "reader", 4, true).ok());
+    saved_ = gMainScript;
+    gMainScript = &script_;
+  }
+  ~RecordReaderScript() { gMainScript = saved_; }
+  // Runs the raised routine, then word k as it copied it.
+  void Run() { script_.Run(); }
+  int32_t Word(int k) const {
+    int32_t v = 0;
+    std::memcpy(&v, script_.data() + image_.Data("w" + std::to_string(k)), 4);
+    return v;
+  }
+
+ private:
+  tools::CScriptImage image_;
+  CScript script_;
+  CScript* saved_ = nullptr;
 };
 
 }  // namespace world_test

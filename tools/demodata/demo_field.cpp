@@ -308,6 +308,11 @@ std::vector<std::pair<std::string, Bytes>> DemoMapEntries(bool damageMapList, bo
   s.cameras.push_back({{30, 50, 80, 100, 0.25f, 20, 0.25f}});
   s.vehicles = {{{300, 200, 2000, 150}}, {{400, 300, 1500, 0}}};
   s.vehicleSteering = {{{1000, 0.25f, 1, 2}}, {{800, 0.2f, 1, 2}}};
+  // The demo world's field enemies: area kind 0 (its ground) spawns one at a
+  // time, 1500-1700 ahead within 90 degrees (out of the party's way), a
+  // second after the last, taken away 5000 off.
+  s.spawns = {{1, 60, 1500, 1700, 90, 50, 5000}};
+  s.areaKinds = {{0, 0}};
   Bytes map = DemoMapPack();
   if (damageMapPack) base::StoreU32BE(&map[4], 0x00FFFFFF);  // an entry table far past the pack
   std::vector<std::pair<std::string, Bytes>> world = DemoWorldMapEntries();
@@ -400,7 +405,7 @@ std::vector<NpcMessageDesc> PersonLines() {
 
 std::vector<std::pair<std::string, Bytes>> DemoNpcEntries(bool damageNpcList) {
   // The NPC list: the demo map's people are in "npc/dmap00.dat".
-  Bytes list = WriteNpcList({{"dmap00", "dmap00.dat"}, {"dmap01", "dmap01.dat"}});
+  Bytes list = WriteNpcList({{"dmap00", "dmap00.dat"}, {"dmap01", "dmap01.dat"}, {kDemoWorldMap, "field.dat"}});
   if (damageNpcList) base::StoreU32LE(&list[16], 0x00100000);  // rows far past the file
   std::vector<EnemyManageRowDesc> tables[3] = {{{"DEMO_WOLF", 9, 0}}, {}, {}};
   // The boxes and points of the whole game: the demo map's two boxes and
@@ -476,7 +481,10 @@ std::vector<std::pair<std::string, Bytes>> DemoNpcEntries(bool damageNpcList) {
                     WriteTreasureBoxes({box, trapped}),
                     WriteSearchPoints({point})});
   // A map's pack is read with unpacking: it is packed as a whole too.
-  return {{"npc.dat", common}, {"dmap00.dat", WriteKwzcZlib(people)}, {"dmap01.dat", WriteKwzcZlib(DemoPathNpcPack())}};
+  return {{"npc.dat", common},
+          {"dmap00.dat", WriteKwzcZlib(people)},
+          {"dmap01.dat", WriteKwzcZlib(DemoPathNpcPack())},
+          {"field.dat", WriteKwzcZlib(DemoWorldNpcPack())}};
 }
 
 namespace {

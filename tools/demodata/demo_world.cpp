@@ -6,9 +6,13 @@
 #include "tools/cscript_calls.h"
 #include "tools/cscript_writer.h"
 #include "tools/dds_writer.h"
+#include "tools/demo_motion.h"
+#include "tools/field_data_writer.h"
+#include "tools/chara_pack_writer.h"
 #include "tools/map_pack_writer.h"
 #include "tools/packed_writer.h"
 #include "tools/texture_block_writer.h"
+#include "tools/treasure_file_writer.h"
 #include "tools/trsh_writer.h"
 
 namespace tools::demodata {
@@ -70,12 +74,46 @@ bool WriteSet(const std::string& folder, const char* file, const char* prefix, i
 
 MapListEntry DemoWorldRow() { return {kDemoWorldMap, "", kDemoWorldMap, "", int16_t(-1)}; }
 
-Bytes DemoWorldProgram() {
-  std::string code = ".entry go\ngo:\n" + IntSlot(0) + NativeCall(1, "fadein");
+std::string DemoWorldProgramAssembly() {
+  std::string code = ".entry go\n.interrupt irq\ngo:\n" + IntSlot(0) + NativeCall(1, "fadein");
   code += IntSlot(17) + IntSlot(1) + NativeCall(2, "set_env");
   code += "idle:\n" + WaitTicks(60) + "jmp idle\n";
-  auto image = AssembleCScript(code);
+  // Interrupt 5: the spawn record {area, x, y, z} the second argument (40
+  // above the frame) points at; the code is the first (32 above). A point
+  // of the demo world's area gets its enemy, once the world's pack is in.
+  const auto word = [](int k) { return "local 0x87 4 -40\nconst 7 " + std::to_string(k) + "\ncalc []\n"; };
+  code += "irq:\nlocal 7 4 -32\nconst 7 5\ncalc ==\ncalc pop\njz done\n";
+  code += word(0) + "const 7 " + std::to_string(kDemoWorldArea) + "\ncalc ==\ncalc pop\njz done\n";
+  code += IntSlot(1) + NativeResult(1, "get_npc_env") + "jnz done\n";
+  code += IntSlot(kDemoWorldEnemyPerson) + IntSlot(1) + IntSlot(kDemoWorldEnemyId) + IntSlot(0);
+  for (int k = 1; k <= 3; ++k) code += word(k) + "calc pop\npush\n";
+  code += NativeCall(7, "create_npc_by_id_ex");
+  code += "done:\nend\n";
+  return code;
+}
+
+Bytes DemoWorldProgram() {
+  auto image = AssembleCScript(DemoWorldProgramAssembly());
   return image.ok() ? WriteKwzcZlib(image->bytes) : Bytes{};
+}
+
+Bytes DemoWorldNpcPack() {
+  EnemyVariantDesc symbol;
+  symbol.model = kDemoWorldSymbolModel;
+  symbol.weather = 0xFF;  // out in every weather
+  symbol.facing = 180;
+  symbol.group = 300;  // the demo battle's encounter
+  symbol.stage = 0;
+  return WriteNpcPack({WriteNpcData({}, {}),
+                       WriteNpcMessages({}),
+                       WriteEnemyData({{kDemoWorldEnemyId, kDemoWorldSymbolModel, kDemoWorldArea, {symbol}}}, {}, {}),
+                       {},
+                       WriteTreasureBoxes({}),
+                       WriteSearchPoints({})});
+}
+
+Bytes DemoWorldSymbolPack() {
+  return WriteSymbolModelPack({{kDemoWorldSymbolModel, WriteKwzcZlib(DemoBattleEnemyPack({kDemoWorldSymbolModel}))}});
 }
 
 std::vector<std::pair<std::string, Bytes>> DemoWorldMapEntries() {

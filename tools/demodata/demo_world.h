@@ -16,12 +16,25 @@ constexpr const char kDemoWorldMap[] = "field";
 constexpr int32_t kDemoWorldArea = 30;
 // The ground word of the world's ground: callable ground for vehicle 0.
 constexpr uint32_t kDemoWorldGround = 0x1;
+// The field enemy of area kDemoWorldArea: its enemy entry and person id, and
+// the model its symbol wears, a member pack of "chara/field2.dat".
+constexpr int32_t kDemoWorldEnemyId = 30;
+constexpr int32_t kDemoWorldEnemyPerson = 3000;
+constexpr const char kDemoWorldSymbolModel[] = "DEMO_FIELD_WOLF";
 
 // The world map's map-list row (appended: row i runs scenario entry i).
 MapListEntry DemoWorldRow();
 // The world map's program: the screen faded in and vehicle 0 made callable
-// (`set_env` 17), then idle.
+// (`set_env` 17), then idle; a spawn point found in area kDemoWorldArea
+// (interrupt 5) places the area's field enemy there.
+std::string DemoWorldProgramAssembly();
 Bytes DemoWorldProgram();
+// "npc/field.dat": the world's people (none) and its field enemy, an entry of
+// area kDemoWorldArea.
+Bytes DemoWorldNpcPack();
+// "chara/field2.dat": one packed member pack per symbol model name (the demo
+// model's body as the field enemy's).
+Bytes DemoWorldSymbolPack();
 // Entries of the "map" archive: "field.dat" and every block's
 // "field%sfld_a_%d_%d.dat" as the world-map block names give them for the
 // demo field data (block (4, 3) is the drift-ice variant 0).

@@ -142,11 +142,11 @@ tools::Bytes PausePanelImage() {
   return tools::WriteDds(tools::DdsBgra32(256, 64, 1), pixels);
 }
 
-// A 4 x 4 texture of one colour (blue, green, red, alpha).
-tools::Bytes SolidImage(uint8_t b, uint8_t g, uint8_t r, uint8_t a) {
+// A texture of one colour (blue, green, red, alpha), 4 x 4 unless sized.
+tools::Bytes SolidImage(uint8_t b, uint8_t g, uint8_t r, uint8_t a, uint32_t w = 4, uint32_t h = 4) {
   tools::Bytes pixels;
-  for (int i = 0; i < 16; ++i) pixels.insert(pixels.end(), {b, g, r, a});
-  return tools::WriteDds(tools::DdsBgra32(4, 4, 1), pixels);
+  for (uint32_t i = 0; i < w * h; ++i) pixels.insert(pixels.end(), {b, g, r, a});
+  return tools::WriteDds(tools::DdsBgra32(w, h, 1), pixels);
 }
 
 // The battle HUD's font "U_MENUBTLFONT00": 512 x 512, each glyph of the
@@ -196,6 +196,11 @@ tools::Bytes SystemTexturePack() {
   block.textures2D.push_back({"U_USUALFIEINFO02", 256, 64, 1, PausePanelImage()});
   // The skit notice's plate (its colour comes with the vertices).
   block.textures2D.push_back({"U_USUALFIEINFO01", 4, 4, 1, SolidImage(255, 255, 255, 255)});
+  // The world map navigation window's frame and arrows and the menu view's
+  // highlight (sizes of their own, to tell their draws apart).
+  block.textures2D.push_back({"U_USUALNAVIMAP00", 64, 8, 1, SolidImage(200, 200, 160, 255, 64, 8)});
+  block.textures2D.push_back({"U_USUALNAVIMAP01", 8, 64, 1, SolidImage(255, 255, 255, 255, 8, 64)});
+  block.textures2D.push_back({"U_WORLDNAVI21", 16, 8, 1, SolidImage(255, 255, 0, 160, 16, 8)});
   // --damage=btlfont: the battle font is left out.
   if (gDamage != "btlfont") block.textures2D.push_back({"U_MENUBTLFONT00", 512, 512, 1, BattleFontImage()});
   if (gDamage == "dds") block.textures2D[1].image.resize(block.textures2D[1].image.size() - 100);
@@ -719,6 +724,8 @@ int main(int argc, char** argv) {
       pack.name = "demo_pc.dat";
       pack.data = tools::DemoCharaPack();
       entries.push_back(pack);
+      // The world map's symbol models (read in place: not packed as a whole).
+      entries.push_back(Entry("field2.dat", tools::demodata::DemoWorldSymbolPack()));
       for (const char* model : tools::kDemoPartyModels)
         if (gDamage != "party" || std::string(model) != "TOR_C000")
           entries.push_back(
