@@ -687,7 +687,73 @@ def check_talk(img):
     return wrong, f"front {front:.2f}, outline {rows.max():.2f}, {glyphs} glyph pixels"
 
 
-MOMENT_CHECKS = {"title": check_title, "field": check_field, "talk": check_talk}
+# The battle's status gauges along the bottom: one panel a party member (the
+# demo party's three, side by side from x 180, 230 apart, rows 513 to 615),
+# each in the gauges' green with the member's cyan mark at its top left and
+# its two dark bars; the regions lie inside the panels, away from their
+# figures, and no model of the stage is drawn over the 2D gauges.
+GAUGE_PANELS = (180, 410, 640)
+GAUGE_GREEN = (60, 160, 40)
+GAUGE_MARK = (40, 180, 180)
+GAUGE_BAR = (36, 73, 61)
+
+
+def gauge_regions(img, x):
+    return (img[575:598, x + 60:x + 200].reshape(-1, 3), img[518:560, x + 8:x + 50].reshape(-1, 3),
+            img[530:570, x + 70:x + 205])
+
+
+def check_battle(img):
+    wrong, figures = [], []
+    for x in GAUGE_PANELS:
+        band, mark, bars = gauge_regions(img, x)
+        green = float(near(band, GAUGE_GREEN, 24).mean())
+        cyan = float(near(mark, GAUGE_MARK, 24).mean())
+        bar = float(near_2d(bars, GAUGE_BAR, 24).mean(axis=1).max())
+        figures.append(f"{green:.2f}/{cyan:.2f}/{bar:.2f}")
+        if green < 0.9 or cyan < 0.3 or bar < 0.8:
+            wrong.append(f"the gauge panel at x {x}: green {green:.2f} (0.9), mark {cyan:.2f} (0.3), bar {bar:.2f} (0.8)")
+    return wrong, "gauges " + " ".join(figures)
+
+
+# The result: the stage and the gauges under the result's white veil (some
+# two thirds white): the panels still green-tinted but far lighter than the
+# fight's green, the whole frame light.
+def check_result(img):
+    wrong, figures = [], []
+    for x in GAUGE_PANELS:
+        band = gauge_regions(img, x)[0]
+        r, g, b = band[:, 0], band[:, 1], band[:, 2]
+        veiled = float(((r > 140) & (g > r + 15) & (g > b + 15)).mean())
+        figures.append(f"{veiled:.2f}")
+        if veiled < 0.9:
+            wrong.append(f"the gauge panel at x {x}: {veiled:.2f} of it veiled green (expected 0.9)")
+    if img.mean() < 170:
+        wrong.append(f"the frame's mean {img.mean():.0f} (expected the veil's, 170 or more)")
+    return wrong, f"veiled panels {' '.join(figures)}, mean {img.mean():.0f}"
+
+
+# The camp menu: the demo menu background (a pale green-grey) behind every
+# camp screen, seen in the side strips that the screens' panels leave free;
+# the field's sky is blue, the battle's stage warm, the title black.
+CAMP_SIDES = ((0, 40, 160, 590), (1120, 40, 1280, 590))
+
+
+def check_camp(img):
+    wrong, figures = [], []
+    for x0, y0, x1, y1 in CAMP_SIDES:
+        side = img[y0:y1, x0:x1].reshape(-1, 3)
+        r, g, b = side[:, 0], side[:, 1], side[:, 2]
+        grey = float(((side.max(axis=1) - side.min(axis=1) <= 20) & (g >= r + 3) & (g >= b) & (g > 160) &
+                      (g < 205)).mean())
+        figures.append(f"{grey:.2f}")
+        if grey < 0.9:
+            wrong.append(f"{grey:.2f} of the side strip {(x0, y0, x1, y1)} in the menu background (expected 0.9)")
+    return wrong, f"background sides {' '.join(figures)}"
+
+
+MOMENT_CHECKS = {"title": check_title, "field": check_field, "talk": check_talk, "battle": check_battle,
+                 "result": check_result, "camp": check_camp}
 
 
 def moment_spans(lines):

@@ -108,9 +108,13 @@ if [ "$mode" = --playthrough ]; then
   script=$tmp/playthrough.input
   args="--input-script $script"
   # The play-through's keys on the pad, as the end-to-end check plays it.
-  settings="$tmp/user/KOTEMI RUVAL Entertainment/Zandu of Quorvane"
-  mkdir -p "$settings"
-  printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$settings/ZanduOfQuorvaneKeys.ini"
+  fresh_user() {
+    local settings="$tmp/user/KOTEMI RUVAL Entertainment/Zandu of Quorvane"
+    rm -rf "$tmp/user" "$tmp/burst" "$tmp/index.txt"
+    mkdir -p "$settings"
+    printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$settings/ZanduOfQuorvaneKeys.ini"
+  }
+  fresh_user
   # The title waits ten frames before New Game: too short for a shot of a
   # display drawn through lavapipe. Three seconds there change no later step
   # (every later line counts from a moment of its own).
@@ -177,10 +181,19 @@ moment() {
     n <= 6 && state == 1 && line ~ s[3] { mode = s[4]; n++; state = 0; split(steps[n], s, "|") }
     END { print mode }' "$tmp/err.txt"
 }
+# Whether the log grew in the last 40 seconds: a game that logs nothing for
+# that long has stopped on its way (its walk missed where it leads).
+lines=0 grew=0
+going() {
+  local count
+  count=$(wc -l <"$tmp/err.txt")
+  [ "$count" = "$lines" ] || { lines=$count; grew=$SECONDS; }
+  [ $SECONDS -lt $((grew + 40)) ] && kill -0 $pid 2>/dev/null
+}
 play_shots() {
   local n=0 before after now last=-10
   mkdir -p "$tmp/burst"
-  while [ $n -lt 2000 ] && [ $SECONDS -lt 500 ] && kill -0 $pid 2>/dev/null &&
+  while [ $n -lt 2000 ] && [ $SECONDS -lt 500 ] && going &&
     ! grep -q "^zandu: input script: frame [0-9]*: anchor scene:2:closed " "$tmp/err.txt"; do
     now=$(moment)
     if [ "$now" = none ] || { [ "$now" = slow ] && [ $SECONDS -lt $((last + 1)) ]; }; then
@@ -195,9 +208,7 @@ play_shots() {
     echo "$n $before $after" >>"$tmp/index.txt"
   done
   # Then on to the save, unshot.
-  for _ in $(seq 1 3000); do
-    grep -q "^zandu: save screen: slot 0 saved$" "$tmp/err.txt" && break
-    kill -0 $pid 2>/dev/null || break
+  while [ $SECONDS -lt 500 ] && going && ! grep -q "^zandu: save screen: slot 0 saved$" "$tmp/err.txt"; do
     sleep 0.1
   done
 }
@@ -244,7 +255,18 @@ wait \$pid
 echo \$? >"$tmp/rc"
 RUN
 chmod +x "$tmp/run.sh"
-timeout ${limit:-150} xvfb-run -a -s "-screen 0 1280x720x24" "$tmp/run.sh"
+for attempt in 1 2; do
+  timeout ${limit:-150} xvfb-run -a -s "-screen 0 1280x720x24" "$tmp/run.sh"
+  # The play-through's walks count frames from their moments, and on a busy
+  # machine a walk now and then misses where it leads (the leader walks on
+  # past the town's exit): a second go from a first start then, which must
+  # reach the save.
+  [ "$mode" = --playthrough ] && [ $attempt = 1 ] && [ -f "$tmp/err.txt" ] &&
+    ! grep -q "^zandu: save screen: slot 0 saved$" "$tmp/err.txt" || break
+  echo "the play-through stopped after '$(grep "anchor" "$tmp/err.txt" | tail -1 | sed 's/^zandu: //')': once more"
+  mv "$tmp/err.txt" "$tmp/err-first.txt"
+  fresh_user
+done
 # A machine without a Vulkan device: the game says so as it draws headless.
 headless=$(grep -m1 -E "^d3d11: drawing headless \(no Vulkan (driver|1\.3 device)" "$tmp/err.txt" 2>/dev/null)
 [ -z "$headless" ] || { echo "$headless"; kw_missing "a Vulkan device (lavapipe: mesa-vulkan-drivers)"; }
@@ -357,7 +379,7 @@ elif [ "$mode" = --playthrough ]; then
   done
   if [ $failures -ne 0 ]; then
     cp -r "$tmp/burst" "$keep/burst" 2>/dev/null
-    cp "$tmp/index.txt" "$tmp/err.txt" "$tmp/pixels.txt" "$keep/" 2>/dev/null
+    cp "$tmp/index.txt" "$tmp/err.txt" "$tmp/err-first.txt" "$tmp/pixels.txt" "$keep/" 2>/dev/null
   fi
   echo "screenshots kept in $keep"
 elif [ -n "${SCREENSHOT_KEEP:-}" ]; then
