@@ -49,7 +49,7 @@ playthrough: the burst of a play-through (FOLDER/burst/N.png, listed in INDEX
        each of six moments, placed by the log lines around it, shows that
        moment's screen (the title's menu window, the demo map's sky and
        ground, the shopkeeper's talk balloon, the battle's gauges, its
-       result and the camp menu); the passing shot of each (else one of its
+       result's lines and the camp menu's background); the passing shot of each (else one of its
        moment) is copied to FOLDER/shot1.png ... shot6.png.
 
 Menus and the pause panel draw in the 1280 x 720 layout space through the menu
@@ -716,21 +716,26 @@ def check_battle(img):
     return wrong, "gauges " + " ".join(figures)
 
 
-# The result: the stage and the gauges under the result's white veil (some
-# two thirds white): the panels still green-tinted but far lighter than the
-# fight's green, the whole frame light.
+# The result: its lines (EXP, Bonus EXP, Max Combo, SP, Gald, Time, Grade)
+# in light glyphs above the stage, over the path's warm sky and dark
+# distance, where the fight draws nothing light; below them the gauges as in
+# the fight (no white veil over the frame, as at the fight's start and end).
+RESULT_LINES = (400, 130, 1040, 265)
+
+
 def check_result(img):
-    wrong, figures = [], []
-    for x in GAUGE_PANELS:
-        band = gauge_regions(img, x)[0]
-        r, g, b = band[:, 0], band[:, 1], band[:, 2]
-        veiled = float(((r > 140) & (g > r + 15) & (g > b + 15)).mean())
-        figures.append(f"{veiled:.2f}")
-        if veiled < 0.9:
-            wrong.append(f"the gauge panel at x {x}: {veiled:.2f} of it veiled green (expected 0.9)")
-    if img.mean() < 170:
-        wrong.append(f"the frame's mean {img.mean():.0f} (expected the veil's, 170 or more)")
-    return wrong, f"veiled panels {' '.join(figures)}, mean {img.mean():.0f}"
+    x0, y0, x1, y1 = RESULT_LINES
+    region = img[y0:y1, x0:x1]
+    light = int(((region.min(axis=2) > 210) & (region.max(axis=2) - region.min(axis=2) < 30)).sum())
+    green = min(float(near(gauge_regions(img, x)[0], GAUGE_GREEN, 24).mean()) for x in GAUGE_PANELS)
+    wrong = []
+    # Seven short lines of small glyphs: a few hundred light pixels, a veil
+    # tens of thousands.
+    if not 80 <= light <= 5000:
+        wrong.append(f"{light} light glyph pixels in {RESULT_LINES} (expected 80 to 5000)")
+    if green < 0.9:
+        wrong.append(f"the gauges not in their green ({green:.2f}, expected 0.9)")
+    return wrong, f"{light} light glyph pixels, gauges {green:.2f}"
 
 
 # The camp menu: the demo menu background (a pale green-grey) behind every
@@ -786,8 +791,9 @@ def check_playthrough(err, index, folder):
         if span is None:
             fail(f"playthrough: the {name}'s start is not in the log")
             continue
-        # Lines 1..before were written before the shot, 1..after by its end.
-        shots = [n for n, before, after in taken if before >= span[0] and after < span[1]]
+        # Lines 1..before were written before the shot began: import reads
+        # the display first, then spends its time writing the picture.
+        shots = [n for n, before, after in taken if span[0] <= before < span[1]]
         if not shots:
             fail(f"playthrough: no shot of the {name} (log lines {span[0]} to {span[1]})")
             continue

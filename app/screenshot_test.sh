@@ -203,7 +203,7 @@ play_shots() {
     n=$((n + 1))
     last=$SECONDS
     before=$(wc -l <"$tmp/err.txt")
-    import -window root "$tmp/burst/$n.png"
+    import -window root -quality 10 "$tmp/burst/$n.png"  # the fastest compression
     after=$(wc -l <"$tmp/err.txt")
     echo "$n $before $after" >>"$tmp/index.txt"
   done
