@@ -265,6 +265,11 @@ for attempt in 1 2; do
     ! grep -q "^zandu: save screen: slot 0 saved$" "$tmp/err.txt" || break
   echo "the play-through stopped after '$(grep "anchor" "$tmp/err.txt" | tail -1 | sed 's/^zandu: //')': once more"
   mv "$tmp/err.txt" "$tmp/err-first.txt"
+  if grep -qE "Sanitizer|runtime error:" "$tmp/err-first.txt"; then
+    echo "FAIL: sanitizer report in the first go"
+    cat "$tmp/err-first.txt"
+    exit 1
+  fi
   fresh_user
 done
 # A machine without a Vulkan device: the game says so as it draws headless.
