@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Pixel checks on screenshots of the game's 1280 x 720 window (screenshot_test.sh).
 
-Usage: screenshot_pixels.py demo SHOT | pause SHOT... | agreement SHOT | movie SHOT | fieldmap SHOT
+Usage: screenshot_pixels.py demo SHOT | pause SHOT... | agreement SHOT | movie SHOT | fieldmap SHOT |
+       playthrough LOG INDEX FOLDER
 
 demo:  the demo scene's 3D stage: its sky dome over the whole frame (no clear
        colour left in the corners), blue at the top between the clouds and
@@ -43,6 +44,13 @@ movie: a frame of the demo movie held on screen (the game paused half a second
        one frame f after the first in the top left of the screen, where the
        picture quad puts the small picture (its textures are of full size),
        away from the pause panel.
+playthrough: the burst of a play-through (FOLDER/burst/N.png, listed in INDEX
+       with the log's line counts before and after each shot): one shot of
+       each of six moments, placed by the log lines around it, shows that
+       moment's screen (the title's menu window, the demo map's sky and
+       ground, the shopkeeper's talk balloon, the battle's gauges, its
+       result's lines and the camp menu's background); the passing shot of each (else one of its
+       moment) is copied to FOLDER/shot1.png ... shot6.png.
 
 Menus and the pause panel draw in the 1280 x 720 layout space through the menu
 camera: at an aspect a (16:9 here) it looks at the layout's centre from the
@@ -576,10 +584,244 @@ def check_fieldmap(path):
         fail(f"fieldmap: no text on the plate ({dark} dark pixels, expected at least 300)")
 
 
+# The play-through's moments: each from the first log line matching its start
+# (after the moment before it) to the next line matching its end. A shot
+# belongs to a moment when its start was logged before the shot was taken and
+# its end not yet after; the frames on the display lag the log a little, so
+# a moment passes when one of its shots passes.
+MOMENTS = (
+    # The title's menu, from its idle line until the press that picks New Game.
+    ("title", r"title: idle on ", r"input script: frame \d+: a down "),
+    # The demo map, from its encounter symbol's placing until the treasure's message.
+    ("field", r"npc: symbol 1 placed \(DEMO_WOLF\)$", r"input script: frame \d+: anchor window:open "),
+    # The shopkeeper's greeting, after the treasure's item window, until the
+    # shop opens (A closes the greeting some frames before).
+    ("talk", r"input script: frame \d+: anchor window:open ", r"input script: frame \d+: anchor scene:3:open "),
+    ("battle", r"input script: frame \d+: anchor battle:fighting ", r"battle: result experience "),
+    ("result", r"battle: result experience ", r"battle: flow k11$"),
+    ("camp", r"input script: frame \d+: anchor scene:2:open ", r"input script: frame \d+: anchor scene:2:closed "),
+)
+# Where each moment's search for its start begins: the line after which it comes.
+MOMENT_AFTER = {"talk": r"item window: closed$", "camp": r"battle: flow k11$"}
+
+# The title's menu: the script's select window, drawn in the demo window
+# texture's nine slices and centred on the screen; screen points in the
+# middle of each slice (its slices are some 47 pixels across, the points 18
+# or more from their edges), where any renderer shows the slice's flat texel
+# whatever its filtering.
+TITLE_SLICES = {
+    "top-left corner": (545, 290), "top edge": (640, 290), "top-right corner": (735, 290),
+    "left edge": (545, 365), "right edge": (735, 365),
+    "bottom-left corner": (545, 430), "bottom edge": (640, 430), "bottom-right corner": (735, 430),
+}
+# The help line's prompt glyph ("Quit") at the bottom right, in the prompt
+# textures' magenta, and two dark corners where the title map draws nothing.
+TITLE_PROMPT = (940, 570, 1100, 620)
+TITLE_DARK = ((0, 0, 400, 220), (880, 0, 1280, 220))
+
+
+def check_title(img):
+    wrong = []
+    for name, (x, y) in TITLE_SLICES.items():
+        got = np.median(patch(img, x, y), axis=0)
+        if not near(got[None, :], SLICES[name], 24)[0]:
+            wrong.append(f"{name} at ({x}, {y}) is {got.round()} (expected {SLICES[name]})")
+    x0, y0, x1, y1 = TITLE_PROMPT
+    prompt = int(near(img[y0:y1, x0:x1].reshape(-1, 3), PROMPT_COLOR, 40).sum())
+    if prompt < 100:
+        wrong.append(f"{prompt} prompt glyph pixels in {TITLE_PROMPT} (expected at least 100)")
+    for x0, y0, x1, y1 in TITLE_DARK:
+        if img[y0:y1, x0:x1].mean() > 12:
+            wrong.append(f"the corner {(x0, y0, x1, y1)} is not dark (mean {img[y0:y1, x0:x1].mean():.0f})")
+    return wrong, f"{prompt} prompt pixels"
+
+
+# The demo map under the follow camera: its sky dome (keys (90, 140, 220) at
+# the horizon, (150, 190, 240) half-way, (230, 240, 255) at the top,
+# tools/demodata/demo_field.cpp) fills the rows between the 2D band at the
+# top of the screen and the horizon, which the camera's pitch keeps near row
+# 138; the ground's olive texels fill the bottom rows, in front of every
+# model on the map. The path map's sky is of other keys, the title and the
+# menus draw no sky.
+FIELD_SKY = (40, 128)
+FIELD_GROUND = (640, 720)
+
+
+def check_field(img):
+    sky = img[FIELD_SKY[0]:FIELD_SKY[1]]
+    r, g, b = sky[..., 0], sky[..., 1], sky[..., 2]
+    blue = float(((b > 200) & (b - r > 50) & (b > g + 20)).mean())
+    ground = img[FIELD_GROUND[0]:FIELD_GROUND[1]]
+    r, g, b = ground[..., 0], ground[..., 1], ground[..., 2]
+    olive = float(((g > b + 10) & (g >= r) & (g > 60) & (g < 160)).mean())
+    wrong = []
+    if blue < 0.9:
+        wrong.append(f"{blue:.2f} of rows {FIELD_SKY} in the sky's blue (expected 0.9)")
+    if olive < 0.9:
+        wrong.append(f"{olive:.2f} of rows {FIELD_GROUND} in the ground's olive (expected 0.9)")
+    return wrong, f"sky {blue:.2f}, ground {olive:.2f}"
+
+
+# The shopkeeper's greeting: the talk balloon (tools/balloon_model.h) across
+# the middle of the screen, its cream front body inside the back body's blue
+# outline, with the talk line's glyphs on it; the regions lie well inside
+# the balloon (some 440 x 50 pixels about the screen's centre).
+TALK_BODY = (450, 342, 830, 378)
+TALK_OUTLINE = (450, 326, 830, 342)
+
+
+def check_talk(img):
+    x0, y0, x1, y1 = TALK_BODY
+    body = img[y0:y1, x0:x1].reshape(-1, 3)
+    front = float(near(body, BALLOON_FRONT, 24).mean())
+    glyphs = int(near(img[y0 - 6:y1 + 6, x0 - 30:x1].reshape(-1, 3), TALK_COLOR, 24).sum())
+    x0, y0, x1, y1 = TALK_OUTLINE
+    rows = near_2d(img[y0:y1, x0:x1], BALLOON_BACK, 24).mean(axis=1)
+    wrong = []
+    if front < 0.6:
+        wrong.append(f"{front:.2f} of {TALK_BODY} in the balloon's front {BALLOON_FRONT} (expected 0.6)")
+    if rows.max() < 0.8:
+        wrong.append(f"no row of {TALK_OUTLINE} in the balloon's outline {BALLOON_BACK} (best {rows.max():.2f})")
+    if glyphs < 40:
+        wrong.append(f"{glyphs} pixels of the talk line's glyphs {TALK_COLOR} (expected at least 40)")
+    return wrong, f"front {front:.2f}, outline {rows.max():.2f}, {glyphs} glyph pixels"
+
+
+# The battle's status gauges along the bottom: one panel a party member (the
+# demo party's three, side by side from x 180, 230 apart, rows 513 to 615),
+# each in the gauges' green with the member's cyan mark at its top left and
+# its two dark bars; the regions lie inside the panels, away from their
+# figures, and no model of the stage is drawn over the 2D gauges.
+GAUGE_PANELS = (180, 410, 640)
+GAUGE_GREEN = (60, 160, 40)
+GAUGE_MARK = (40, 180, 180)
+GAUGE_BAR = (36, 73, 61)
+
+
+def gauge_regions(img, x):
+    return (img[575:598, x + 60:x + 200].reshape(-1, 3), img[518:560, x + 8:x + 50].reshape(-1, 3),
+            img[530:570, x + 70:x + 205])
+
+
+def check_battle(img):
+    wrong, figures = [], []
+    for x in GAUGE_PANELS:
+        band, mark, bars = gauge_regions(img, x)
+        green = float(near(band, GAUGE_GREEN, 24).mean())
+        cyan = float(near(mark, GAUGE_MARK, 24).mean())
+        bar = float(near_2d(bars, GAUGE_BAR, 24).mean(axis=1).max())
+        figures.append(f"{green:.2f}/{cyan:.2f}/{bar:.2f}")
+        if green < 0.9 or cyan < 0.3 or bar < 0.8:
+            wrong.append(f"the gauge panel at x {x}: green {green:.2f} (0.9), mark {cyan:.2f} (0.3), bar {bar:.2f} (0.8)")
+    return wrong, "gauges " + " ".join(figures)
+
+
+# The result: its lines (EXP, Bonus EXP, Max Combo, SP, Gald, Time, Grade)
+# in light glyphs above the stage, over the path's warm sky and dark
+# distance, where the fight draws nothing light; below them the gauges as in
+# the fight (no white veil over the frame, as at the fight's start and end).
+RESULT_LINES = (400, 130, 1040, 265)
+
+
+def check_result(img):
+    x0, y0, x1, y1 = RESULT_LINES
+    region = img[y0:y1, x0:x1]
+    light = int(((region.min(axis=2) > 210) & (region.max(axis=2) - region.min(axis=2) < 30)).sum())
+    green = min(float(near(gauge_regions(img, x)[0], GAUGE_GREEN, 24).mean()) for x in GAUGE_PANELS)
+    wrong = []
+    # Seven short lines of small glyphs: a few hundred light pixels, a veil
+    # tens of thousands.
+    if not 80 <= light <= 5000:
+        wrong.append(f"{light} light glyph pixels in {RESULT_LINES} (expected 80 to 5000)")
+    if green < 0.9:
+        wrong.append(f"the gauges not in their green ({green:.2f}, expected 0.9)")
+    return wrong, f"{light} light glyph pixels, gauges {green:.2f}"
+
+
+# The camp menu: the demo menu background (a pale green-grey) behind every
+# camp screen, seen in the side strips that the screens' panels leave free;
+# the field's sky is blue, the battle's stage warm, the title black.
+CAMP_SIDES = ((0, 40, 160, 590), (1120, 40, 1280, 590))
+
+
+def check_camp(img):
+    wrong, figures = [], []
+    for x0, y0, x1, y1 in CAMP_SIDES:
+        side = img[y0:y1, x0:x1].reshape(-1, 3)
+        r, g, b = side[:, 0], side[:, 1], side[:, 2]
+        grey = float(((side.max(axis=1) - side.min(axis=1) <= 20) & (g >= r + 3) & (g >= b) & (g > 160) &
+                      (g < 205)).mean())
+        figures.append(f"{grey:.2f}")
+        if grey < 0.9:
+            wrong.append(f"{grey:.2f} of the side strip {(x0, y0, x1, y1)} in the menu background (expected 0.9)")
+    return wrong, f"background sides {' '.join(figures)}"
+
+
+MOMENT_CHECKS = {"title": check_title, "field": check_field, "talk": check_talk, "battle": check_battle,
+                 "result": check_result, "camp": check_camp}
+
+
+def moment_spans(lines):
+    """Each moment's (start, end) as 1-based line numbers of the log."""
+    import re
+
+    spans, at = {}, 0
+    for name, start, end in MOMENTS:
+        at0 = at
+        if name in MOMENT_AFTER:
+            at0 = next((i for i in range(at, len(lines)) if re.search(MOMENT_AFTER[name], lines[i])), len(lines))
+        first = next((i for i in range(at0, len(lines)) if re.search("^zandu: " + start, lines[i])), None)
+        if first is None:
+            spans[name] = None
+            continue
+        last = next((i for i in range(first + 1, len(lines)) if re.search("^zandu: " + end, lines[i])), len(lines))
+        spans[name] = (first + 1, last + 1)
+        at = first + 1
+    return spans
+
+
+def check_playthrough(err, index, folder):
+    import shutil
+
+    lines = open(err, errors="replace").read().splitlines()
+    spans = moment_spans(lines)
+    taken = [tuple(int(v) for v in l.split()) for l in open(index) if len(l.split()) == 3]
+    for number, (name, _, _) in enumerate(MOMENTS, 1):
+        span = spans[name]
+        if span is None:
+            fail(f"playthrough: the {name}'s start is not in the log")
+            continue
+        # Lines 1..before were written before the shot began: import reads
+        # the display first, then spends its time writing the picture.
+        shots = [n for n, before, after in taken if span[0] <= before < span[1]]
+        if not shots:
+            fail(f"playthrough: no shot of the {name} (log lines {span[0]} to {span[1]})")
+            continue
+        check = MOMENT_CHECKS.get(name)
+        if check is None:
+            continue
+        passed, report = None, []
+        for n in shots:
+            wrong, figures = check(load(f"{folder}/burst/{n}.png"))
+            report.append(f"{n}: {figures}" + ("" if not wrong else " (" + "; ".join(wrong) + ")"))
+            if not wrong:
+                passed = n
+                break
+        chosen = passed if passed is not None else shots[len(shots) // 2]
+        shutil.copy(f"{folder}/burst/{chosen}.png", f"{folder}/shot{number}.png")
+        print(f"playthrough: {name}: {len(shots)} shots, " + ("shot %d passes" % passed if passed else "none passes"))
+        if passed is None:
+            for text in report:
+                print(f"  {text}")
+            fail(f"playthrough: no shot of the {name} shows it (above)")
+
+
 def main():
-    if len(sys.argv) < 3 or sys.argv[1] not in ("demo", "pause", "agreement", "movie", "fieldmap"):
+    if len(sys.argv) < 3 or sys.argv[1] not in ("demo", "pause", "agreement", "movie", "fieldmap", "playthrough"):
         raise SystemExit(__doc__)
-    if sys.argv[1] == "demo":
+    if sys.argv[1] == "playthrough":
+        check_playthrough(*sys.argv[2:5])
+    elif sys.argv[1] == "demo":
         check_demo(sys.argv[2])
     elif sys.argv[1] == "fieldmap":
         check_fieldmap(sys.argv[2])

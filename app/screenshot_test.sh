@@ -50,7 +50,18 @@
 #                the title and the first map, kept for review
 #                (SCREENSHOT_KEEP, else ./boot-screenshots) and checked only
 #                for their size and the game's clean exit.
-# Usage: screenshot_test.sh ZANDU DEMODATA [--indicator|--demo|--pause|--agreement|--movie|--battle|--fieldmap|--boot]
+#   --playthrough  a first start played on the pad by app/playthrough.input
+#                (its title's wait lengthened to some seconds, so that a
+#                shot lands in it): a burst of screenshots from the first
+#                logo to the save, each placed between the game's log lines
+#                seen before and after it; one shot of each of six moments
+#                (the title, the field, the shopkeeper's talk window, the
+#                battle with its gauges, its result and the camp menu) must
+#                show what only that screen draws (screenshot_pixels.py
+#                playthrough). The six are kept in any case (SCREENSHOT_KEEP,
+#                else ./playthrough-screenshots), with the burst and the log
+#                when the check fails.
+# Usage: screenshot_test.sh ZANDU DEMODATA [--indicator|--demo|--pause|--agreement|--movie|--battle|--fieldmap|--boot|--playthrough]
 set -u
 zandu=$1
 demodata=$2
@@ -74,8 +85,10 @@ case "$mode" in
   --fieldmap) args="--accept-agreement --new-game" ready="^zandu: npc: symbol 1 placed (DEMO_WOLF)$" settle=3 ;;
   # Each shot waits for its own line (boot_lines, below).
   --boot) args="--confirm-every 45" shots=4 first=0 ;;
+  # The burst runs until the save (play_shots, below).
+  --playthrough) shots=6 first=0 limit=560 ;;
   "") args=--accept-agreement ;;
-  *) echo "usage: screenshot_test.sh ZANDU DEMODATA [--indicator|--demo|--pause|--agreement|--movie|--battle|--fieldmap|--boot]"; exit 2 ;;
+  *) echo "usage: screenshot_test.sh ZANDU DEMODATA [--indicator|--demo|--pause|--agreement|--movie|--battle|--fieldmap|--boot|--playthrough]"; exit 2 ;;
 esac
 . "$here/../testsupport/require.sh"
 kw_require_command xvfb-run "xvfb-run (xvfb)"
@@ -90,6 +103,24 @@ trap 'rm -rf "$tmp"' EXIT
 "$demodata" "$tmp/Data64" >/dev/null || { echo "FAIL: demodata failed"; exit 1; }
 skip=--skip-logos
 [ "$mode" = --boot ] && skip=
+if [ "$mode" = --playthrough ]; then
+  skip=
+  script=$tmp/playthrough.input
+  args="--input-script $script"
+  # The play-through's keys on the pad, as the end-to-end check plays it.
+  fresh_user() {
+    local settings="$tmp/user/KOTEMI RUVAL Entertainment/Zandu of Quorvane"
+    rm -rf "$tmp/user" "$tmp/burst" "$tmp/index.txt"
+    mkdir -p "$settings"
+    printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$settings/ZanduOfQuorvaneKeys.ini"
+  }
+  fresh_user
+  # The title waits ten frames before New Game: too short for a shot of a
+  # display drawn through lavapipe. Three seconds there change no later step
+  # (every later line counts from a moment of its own).
+  sed 's/^10@title hold 2 a$/180@title hold 2 a/' "$here/playthrough.input" >"$script"
+  grep -q "^180@title hold 2 a$" "$script" || { echo "FAIL: app/playthrough.input has no '10@title hold 2 a' line to lengthen"; exit 1; }
+fi
 # The boot's moments, from one burst of screenshots a quarter of a second
 # apart: the fullest (the largest spread of its pixels) while the logos run,
 # while the agreement is up (until the confirm aid accepts it) and while
@@ -129,6 +160,59 @@ boot_shots() {
   import -window root "$tmp/shot4.png"
 }
 BOOT
+# The play-through's burst: screenshots one after another while one of the
+# six moments may be on screen, each listed with the count of the log's lines
+# before and after it was taken (index.txt), which places it between two
+# moments. The shots cost the machine's time, and the script's walks count
+# frames: the walks on the field are shot only once a second, and none
+# between the moments. (moment prints fast, slow or none from the log.)
+cat >"$tmp/play.sh" <<'PLAY'
+moment() {
+  awk '
+    BEGIN { split("title: idle on |fast|select window 100: answer|none;" \
+                  "npc: symbol 1 placed|slow|input script: frame [0-9]+: anchor window:open |none;" \
+                  "item window: closed$|none|input script: frame [0-9]+: anchor window:open |fast;" \
+                  "input script: frame [0-9]+: anchor scene:3:open |none|input script: frame [0-9]+: anchor battle:fighting |fast;" \
+                  "battle: flow k11$|none|input script: frame [0-9]+: anchor scene:2:open |fast;" \
+                  "input script: frame [0-9]+: anchor scene:2:closed |none|^$|none", steps, ";")
+            n = 1; split(steps[n], s, "|"); mode = "none" }
+    { line = substr($0, 8) }
+    n <= 6 && line ~ s[1] && state == 0 { mode = s[2]; state = 1; next }
+    n <= 6 && state == 1 && line ~ s[3] { mode = s[4]; n++; state = 0; split(steps[n], s, "|") }
+    END { print mode }' "$tmp/err.txt"
+}
+# Whether the log grew in the last 40 seconds: a game that logs nothing for
+# that long has stopped on its way (its walk missed where it leads).
+lines=0 grew=0
+going() {
+  local count
+  count=$(wc -l <"$tmp/err.txt")
+  [ "$count" = "$lines" ] || { lines=$count; grew=$SECONDS; }
+  [ $SECONDS -lt $((grew + 40)) ] && kill -0 $pid 2>/dev/null
+}
+play_shots() {
+  local n=0 before after now last=-10
+  mkdir -p "$tmp/burst"
+  while [ $n -lt 2000 ] && [ $SECONDS -lt 500 ] && going &&
+    ! grep -q "^zandu: input script: frame [0-9]*: anchor scene:2:closed " "$tmp/err.txt"; do
+    now=$(moment)
+    if [ "$now" = none ] || { [ "$now" = slow ] && [ $SECONDS -lt $((last + 1)) ]; }; then
+      sleep 0.1
+      continue
+    fi
+    n=$((n + 1))
+    last=$SECONDS
+    before=$(wc -l <"$tmp/err.txt")
+    import -window root -quality 10 "$tmp/burst/$n.png"  # the fastest compression
+    after=$(wc -l <"$tmp/err.txt")
+    echo "$n $before $after" >>"$tmp/index.txt"
+  done
+  # Then on to the save, unshot.
+  while [ $SECONDS -lt 500 ] && going && ! grep -q "^zandu: save screen: slot 0 saved$" "$tmp/err.txt"; do
+    sleep 0.1
+  done
+}
+PLAY
 cat >"$tmp/run.sh" <<RUN
 #!/usr/bin/env bash
 cd "$tmp"
@@ -151,6 +235,9 @@ fi
 if [ "$mode" = --boot ]; then
   . "$tmp/boot.sh"
   boot_shots
+elif [ "$mode" = --playthrough ]; then
+  . "$tmp/play.sh"
+  play_shots
 elif [ "$mode" != --battle ]; then
   for _ in \$(seq 1 60); do
     import -window root "$tmp/probe.png"
@@ -159,7 +246,7 @@ elif [ "$mode" != --battle ]; then
   done
   sleep $settle
 fi
-[ "$mode" = --boot ] || for i in \$(seq 1 $shots); do
+[ "$mode" = --boot ] || [ "$mode" = --playthrough ] || for i in \$(seq 1 $shots); do
   [ \$i = 1 ] || sleep $interval
   import -window root "$tmp/shot\$i.png"
 done
@@ -168,7 +255,23 @@ wait \$pid
 echo \$? >"$tmp/rc"
 RUN
 chmod +x "$tmp/run.sh"
-timeout 150 xvfb-run -a -s "-screen 0 1280x720x24" "$tmp/run.sh"
+for attempt in 1 2; do
+  timeout ${limit:-150} xvfb-run -a -s "-screen 0 1280x720x24" "$tmp/run.sh"
+  # The play-through's walks count frames from their moments, and on a busy
+  # machine a walk now and then misses where it leads (the leader walks on
+  # past the town's exit): a second go from a first start then, which must
+  # reach the save.
+  [ "$mode" = --playthrough ] && [ $attempt = 1 ] && [ -f "$tmp/err.txt" ] &&
+    ! grep -q "^zandu: save screen: slot 0 saved$" "$tmp/err.txt" || break
+  echo "the play-through stopped after '$(grep "anchor" "$tmp/err.txt" | tail -1 | sed 's/^zandu: //')': once more"
+  mv "$tmp/err.txt" "$tmp/err-first.txt"
+  if grep -qE "Sanitizer|runtime error:" "$tmp/err-first.txt"; then
+    echo "FAIL: sanitizer report in the first go"
+    cat "$tmp/err-first.txt"
+    exit 1
+  fi
+  fresh_user
+done
 # A machine without a Vulkan device: the game says so as it draws headless.
 headless=$(grep -m1 -E "^d3d11: drawing headless \(no Vulkan (driver|1\.3 device)" "$tmp/err.txt" 2>/dev/null)
 [ -z "$headless" ] || { echo "$headless"; kw_missing "a Vulkan device (lavapipe: mesa-vulkan-drivers)"; }
@@ -177,6 +280,15 @@ fail() {
   echo "FAIL: $*"
   failures=$((failures + 1))
 }
+# The six moments' shots, picked from the burst by the log lines around
+# each; the pixel checks follow below, with the others'.
+if [ "$mode" = --playthrough ]; then
+  "$python" "$here/screenshot_pixels.py" playthrough "$tmp/err.txt" "$tmp/index.txt" "$tmp" >"$tmp/pixels.txt" 2>&1
+  pixels=$?
+  cat "$tmp/pixels.txt"
+  grep -q "^zandu: save screen: slot 0 saved$" "$tmp/err.txt" ||
+    fail "the play-through did not reach the save: $(grep "anchor" "$tmp/err.txt" | tail -1)"
+fi
 rc=$(cat "$tmp/rc" 2>/dev/null)
 [ "$rc" = 0 ] || fail "exit code ${rc:-none}"
 if grep -qE "Sanitizer|runtime error:" "$tmp/err.txt"; then
@@ -248,6 +360,8 @@ for path in sys.argv[1:]:
         found.append(path)
 sys.exit(0 if found else 1)
 PY
+elif [ "$mode" = --playthrough ]; then
+  [ "$pixels" = 0 ] || fail "pixel checks (above)"
 elif [ ${#all[@]} = "$shots" ] && [ -n "$mode" ] && [ "$mode" != --indicator ] && [ "$mode" != --boot ]; then
   "$python" "$here/screenshot_pixels.py" "${mode#--}" "${all[@]}" || fail "pixel checks (above)"
 fi
@@ -259,6 +373,19 @@ if [ "$mode" = --boot ]; then
   for pair in 1:logo 2:agreement 3:title 4:first-map; do
     [ -f "$tmp/shot${pair%%:*}.png" ] && cp "$tmp/shot${pair%%:*}.png" "$keep/boot-${pair#*:}.png"
   done
+  echo "screenshots kept in $keep"
+elif [ "$mode" = --playthrough ]; then
+  # The six in any case; a failing run adds its burst, index and log.
+  keep=${SCREENSHOT_KEEP:-$PWD/playthrough-screenshots}
+  rm -rf "$keep"
+  mkdir -p "$keep"
+  for pair in 1:title 2:field 3:talk 4:battle 5:result 6:camp; do
+    [ -f "$tmp/shot${pair%%:*}.png" ] && cp "$tmp/shot${pair%%:*}.png" "$keep/playthrough-${pair#*:}.png"
+  done
+  if [ $failures -ne 0 ]; then
+    cp -r "$tmp/burst" "$keep/burst" 2>/dev/null
+    cp "$tmp/index.txt" "$tmp/err.txt" "$tmp/err-first.txt" "$tmp/pixels.txt" "$keep/" 2>/dev/null
+  fi
   echo "screenshots kept in $keep"
 elif [ -n "${SCREENSHOT_KEEP:-}" ]; then
   cp "$tmp"/shot*.png "$SCREENSHOT_KEEP"/ 2>/dev/null && echo "screenshots kept in $SCREENSHOT_KEEP"
