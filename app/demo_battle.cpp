@@ -339,7 +339,30 @@ void RunDemoBattle() {
   TaskCreate(&gWait, 1, WaitForTitle, 5, nullptr, "TaskDemoBattleWait");
 }
 
+namespace {
+
+// A battle other than the demo battle's, played under an input script (a
+// field encounter's): the units' changes in its fighting frames are logged
+// as the demo fight's are, so that a run shows the pad deciding it.
+TaskHandle gUnitLog = 0;
+
+void BattleUnitLogTask(TaskHandle) {
+  const BTL::CBtlMainState* state = BTL::GetBtlMainState();
+  if (!state || state->GetBattleState() != 3) return;
+  for (int32_t i = 0, n = BTL::GetUnitCount(); i < n; ++i) {
+    BTL::CBtlUnitChara* c = BTL::GetUnitCharaByIndex(i);
+    if (const BTL::CBtlUnitBase* u = c ? c->AsUnit() : nullptr) LogUnitChanges(*u);
+  }
+}
+
+}  // namespace
+
 void DemoBattleStateEntered(int k) {
+  if (!gDemoBattle && k == 1 && InputScriptPlaying() && !TaskIsAlive(&gUnitLog)) {
+    gSeen.clear();
+    TaskCreate(&gUnitLog, 1, BattleUnitLogTask, 5, nullptr, "TaskBattleUnitLog");
+  }
+  if (k == 11 && TaskIsAlive(&gUnitLog)) TaskKill(&gUnitLog);
   // Should the demo battle end in defeat (the party down before the event
   // script's victory), the aid holds the defeat's skip button as a player
   // would, and the flow takes it once the defeat has shown for its 120

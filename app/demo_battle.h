@@ -17,4 +17,7 @@ bool DemoBattleConfirm(int32_t action);
 // battle heap's live blocks then and after the tear-down.
 void RunDemoBattle();
 // The flow entered state k: at the defeat the aid holds the skip button.
+// Another battle under an input script (a field encounter's) has its
+// units' states, HP and going down logged from its start (k1) to its end
+// (k11), as the demo fight's are.
 void DemoBattleStateEntered(int k);

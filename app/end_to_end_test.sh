@@ -1281,7 +1281,7 @@ PY
 # battle's script "script/DEMOBATTLE.so" a tick a frame, which fills the
 # parameter block as a field encounter does (set_encount_arg) and starts a
 # battle (enemy_encount). The log shows the script running and the battle
-# started by enemy_encount before the fifteen start-up steps in order, the event script (EV record 0)
+# started by enemy_encount before the fifteen start-up steps in order, the event script (EV record 2, the countdown)
 # calling btl_start_event before the fight, the units made in start-up 7
 # (the party's four members, whom the demo script brought in, and the
 # encounter's two enemies), the camera's
@@ -1330,7 +1330,7 @@ flow=$(printf '%s\n' "$battle_log" | sed -n 's/^flow \(k[0-9]*\)$/\1/p' | tr '\n
 [ "$flow" = "k1 k2 k3 k4 k8 k11 " ] || fail "battle: flow '$flow' (expected k1 k2 k3 k4 k8 k11)"
 order=$(printf '%s\n' "$battle_log" | sed -n \
   -e 's/^start$/S/p' -e 's|^script/DEMOBATTLE.so runs$|D|p' -e 's/^started by enemy_encount$/N/p' \
-  -e 's/^start-up step 1$/1/p' -e 's/^event script BTL_EVENT_DEFAULT$/L/p' -e 's/^btl_start_event$/B/p' \
+  -e 's/^start-up step 1$/1/p' -e 's/^event script BTL_EVENT_COUNTDOWN$/L/p' -e 's/^btl_start_event$/B/p' \
   -e 's/^start-up step 15$/F/p' -e 's/^flow k8$/V/p' -e 's/^result camera, mode 12$/C/p' \
   -e 's/^tear-down step 1$/T/p' -e 's/^btl_end_event$/E/p' -e 's/^tear-down step 2$/U/p' \
   -e 's/^end, result \([0-9]*\)$/R\1/p' -e 's/^demo script result \(-\?[0-9]*\)$/Z\1/p' | tr -d '\n')
@@ -1488,9 +1488,11 @@ grep -q "^zandu: party model packs 9 of 9, characters 1$" "$tmp/battle.err" ||
 # the tear-down. The two wolves (EMST 101: experience 3030, money 2020,
 # level 303) leave their defeat records as they go: experience 6060 and
 # money 4040 at the rates of 1; the bonus experience is the grade points
-# times 6060 / 200, the points 29 for the short fight (30 less its whole
-# seconds) and, the party unhurt, 303 - 1 + 2 for the levels: 333 x 30.3.
-# The leader (level 1, no experience) takes 6060 + 10089 and a growth
+# times 6060 / 200, the points 28 for the short fight (30 less its two whole
+# seconds: the countdown's event has no opening lines to wait for, so the
+# fight starts early in it) and, the party unhurt, 303 - 1 + 2 for the
+# levels: 332 x 30.3. The leader (level 1, no experience) takes 6060 +
+# 10059 and a growth
 # notice shows its level-up to 18; so do the other three members'. Each
 # member says its growth line (voice 1803 of its full voice set, the record
 # named as its battle name) from the demo's battle voice pack.
@@ -1500,7 +1502,7 @@ result=$(printf '%s\n' "$battle_log" | sed -n \
   -e 's/^growth notice, character \([0-9]*\) level \([0-9]*\): \(.*\)$/G\1,\2,\3;/p' \
   -e 's/^unit \([0-9]*\) says \(.*\)$/S\1,\2;/p' \
   -e 's/^tear-down step 1$/T;/p' | tr -d '\n')
-want_result="R6060,10089,4040;H16149;G1,18,level-up;S9000,BOK_C000_1803;G2,18,level-up;S9001,MIV_C000_1803;"
+want_result="R6060,10059,4040;H16119;G1,18,level-up;S9000,BOK_C000_1803;G2,18,level-up;S9001,MIV_C000_1803;"
 want_result="${want_result}G3,18,level-up;S9002,DUL_C000_1803;G4,18,level-up;S9003,ZEF_C000_1803;T;"
 [ "$result" = "$want_result" ] ||
   fail "battle: result screen '$result' (expected '$want_result': built, handed out, the growth notices with their lines, then the tear-down)"
@@ -1565,9 +1567,9 @@ run btlfont "$tmp/btlfont" 1 --demo-battle
 wait_for=
 [ "$(grep -c '^zandu: battle HUD: font texture "U_MENUBTLFONT00" not found; the HUD texts are not drawn$' "$tmp/btlfont.err")" = 1 ] ||
   fail "btlfont: the missing font was not named once: $(grep "battle HUD" "$tmp/btlfont.err" | tr '\n' ';')"
-fontless=$(grep -oE "^zandu: battle: (flow k8|result handed out, leader experience 16149|end, result 0)$" "$tmp/btlfont.err" |
+fontless=$(grep -oE "^zandu: battle: (flow k8|result handed out, leader experience 16119|end, result 0)$" "$tmp/btlfont.err" |
   sed 's/^zandu: battle: //' | tr '\n' '|')
-[ "$fontless" = "flow k8|result handed out, leader experience 16149|end, result 0|" ] ||
+[ "$fontless" = "flow k8|result handed out, leader experience 16119|end, result 0|" ] ||
   fail "btlfont: '$fontless' (expected the victory, the result handed out and the end with result 0)"
 end_case
 

@@ -254,24 +254,37 @@ std::string UnlessFighting(const char* label) {
 
 }  // namespace
 
-std::string DemoBattleEventScript() {
+namespace {
+
+// A battle event's script: starts the battle event; on the fight's first
+// tick it breaks the ground twice (a mark at the centre, and one to the
+// left with its dust, kind 1). With `countdown` the ticks left count down
+// one at a time from the start and their end shuts the battle down in a
+// victory; without, the end is the fight's. The script stays to answer the
+// battle-end message.
+std::string EventScript(bool countdown) {
   std::string text = ".interrupt message\nmain:\n";
   text += NativeCall(0, "btl_start_event");
-  // The ticks left count down one at a time until the fight, whose first
-  // tick breaks the ground twice: a mark at the centre, and one to the
-  // left with its dust (kind 1); then the rest of them.
-  text += "opening:\n" + WaitTicks(1) + "global 7 0 left\nconst 7 1\ncalc -=\ncalc pop\n";
-  text += "global 7 0 left\ncalc pop\njz shutdown\n" + UnlessFighting("opening");
+  text += "opening:\n" + WaitTicks(1);
+  if (countdown) text += "global 7 0 left\nconst 7 1\ncalc -=\ncalc pop\nglobal 7 0 left\ncalc pop\njz shutdown\n";
+  text += UnlessFighting("opening");
   for (const DemoGroundBreak& b : kDemoGroundBreaks)
     text += IntSlot(0) + FloatSlot(b.x) + FloatSlot(b.z) + FloatSlot(b.size) + IntSlot(b.kind) +
             NativeCall(5, "btl_ground_break");
-  text += "global 7 0 left\ncalc pop\npush\n" + NativeResult(1, "wait");
-  text += "shutdown:\n" + IntSlot(0) + IntSlot(1) + NativeCall(2, "btl_shutdown");
-  // The script stays to answer the battle-end message.
+  if (countdown) {
+    text += "global 7 0 left\ncalc pop\npush\n" + NativeResult(1, "wait");
+    text += "shutdown:\n" + IntSlot(0) + IntSlot(1) + NativeCall(2, "btl_shutdown");
+  }
   text += "idle:\n" + WaitTicks(1) + "br idle\n";
   text += "message:\n" + NativeCall(0, "btl_end_event") + "end\n";
-  return text + ".data\nleft: .word " + std::to_string(kDemoEventFrames) + "\n";
+  if (countdown) text += ".data\nleft: .word " + std::to_string(kDemoEventFrames) + "\n";
+  return text;
 }
+
+}  // namespace
+
+std::string DemoBattleEventScript() { return EventScript(true); }
+std::string DemoCountdownEventScript() { return EventScript(true); }
 
 namespace {
 
@@ -459,7 +472,8 @@ std::vector<Bytes> DemoBtlPackMembers(bool damaged) {
       {"ARTE_" + std::to_string(kDemoWolfBite), CScriptScript(SwingScript(kDemoWolfBite, true, false))},
       {"ARTE_" + std::to_string(kDemoWolfHowl), CScriptScript(DemoHowlScript(kDemoWolfHowl))},
       {"BTL_EVENT_DEFAULT", CScriptScript(DemoBattleEventScript())},
-      {"BTL_EVENT_FIGHT", CScriptScript(DemoFightEventScript())}};
+      {"BTL_EVENT_FIGHT", CScriptScript(DemoFightEventScript())},
+      {"BTL_EVENT_COUNTDOWN", CScriptScript(DemoCountdownEventScript())}};
   // Character 1's artes (the leader's in the demo fight) each swing once.
   std::vector<uint32_t> leaderArtes(kInputArtes[0], kInputArtes[0] + 15);
   for (uint32_t i = 0; i < 3; ++i) leaderArtes.push_back(kFatalStrikes[0] + i);
@@ -577,10 +591,11 @@ std::vector<Bytes> DemoBtlPackMembers(bool damaged) {
                          .U32(20, 71000 + i)
                          .F32(24, i == 2 ? -1.0f : 0.5f));
   m[17] = WriteBtlMember({{"ALL", WriteBtlSet("Z5BTBTGR", BtlShape::kStrings, awards)}});
-  BtlRec event(36), fight(36);
+  BtlRec event(36), fight(36), countdown(36);
   event.U32(8, 0).Text(12, "EV_DEFAULT").Text(20, "BTL_EVENT_DEFAULT").Text(28, "");
   fight.U32(4, 1).U32(8, 1).Text(12, "EV_FIGHT").Text(20, "BTL_EVENT_FIGHT").Text(28, "");
-  m[18] = WriteBtlMember({{"ALL", WriteBtlSet("Z5BTEV  ", BtlShape::kStrings, {event, fight})}});
+  countdown.U32(4, 2).U32(8, 2).Text(12, "EV_COUNTDOWN").Text(20, "BTL_EVENT_COUNTDOWN").Text(28, "");
+  m[18] = WriteBtlMember({{"ALL", WriteBtlSet("Z5BTEV  ", BtlShape::kStrings, {event, fight, countdown})}});
   // 19 VA: the start's and the fight's entries name a line for nobody
   // (character 0); the victory's is the exchange of characters 1 and 2.
   std::vector<BtlSet> phases;

@@ -78,11 +78,14 @@ constexpr const char* kDemoGroundBreakCrack = "E_B000_BTL_GROUND_BREAK_00";
 // the demo model (its attack shapes are the AT set "EF_SPARK", the part's
 // name); "E_M820.dat" among them.
 std::vector<std::pair<std::string, Bytes>> DemoEffectFiles();
-// The demo event's script (EV record 0, "BTL_EVENT_DEFAULT"): starts the
-// battle event, waits kDemoEventFrames, ends the battle in a victory with
-// its result screen (btl_shutdown 0, 1) and answers the battle-end message with btl_end_event.
-// On the fight's first tick it breaks the ground (btl_ground_break, unit 0)
-// at each of kDemoGroundBreaks.
+// The default event's script (EV record 0, "BTL_EVENT_DEFAULT", the event
+// a field encounter's battle runs) and the countdown event's (EV record 2,
+// "BTL_EVENT_COUNTDOWN", the demo-battle aid's without an input script):
+// each starts the battle event, on the fight's first tick breaks the
+// ground (btl_ground_break, unit 0) at each of kDemoGroundBreaks, ends the
+// battle kDemoEventFrames after its start in a victory with its result
+// screen (btl_shutdown 0, 1) and answers the battle-end message with
+// btl_end_event.
 constexpr int32_t kDemoEventFrames = 300;
 struct DemoGroundBreak {
   float x, z, size;
@@ -90,9 +93,10 @@ struct DemoGroundBreak {
 };
 constexpr DemoGroundBreak kDemoGroundBreaks[2] = {{0.0f, 0.0f, 320.0f, 0}, {-300.0f, 150.0f, 240.0f, 1}};
 std::string DemoBattleEventScript();
+std::string DemoCountdownEventScript();
 // The fight's event script (EV record 1, "BTL_EVENT_FIGHT"): starts the
 // battle event and leaves the end to the fight; answers the battle-end
-// message as the demo event does.
+// message as the other events do.
 std::string DemoFightEventScript();
 // The script of a leader's arte ("ARTE_<id>"): opens the arte, strikes with
 // the attack status kDemoAttackStatus through battle motion kDemoArteMotion

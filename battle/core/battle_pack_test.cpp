@@ -226,6 +226,13 @@ TEST(BtlPack, TheDemoPackLoadsWholeAndItsDamagedFormIsNamed) {
   EXPECT_FALSE(BTL::FindBtlScript("BTL_EVENT_DEFAULT").empty());
   EXPECT_NE(BTL::FindBtlDefEntry("BTL_COMMON"), nullptr);
   EXPECT_STREQ(BTL::BtlText(BTL::CKz5BtlFileEV::GetRecordById(0), 20), "BTL_EVENT_DEFAULT");
+  // Each event's record names a script the archive holds: the default (a
+  // field encounter's), the fight's and the countdown's.
+  for (uint32_t id : {0u, 1u, 2u}) {
+    const uint8_t* ev = BTL::CKz5BtlFileEV::GetRecordById(id);
+    ASSERT_NE(ev, nullptr) << id;
+    EXPECT_FALSE(BTL::FindBtlScript(BTL::BtlText(ev, 20)).empty()) << id;
+  }
   EXPECT_NE(BTL::CKz5BtlFileSL::FindSet("ACT"), nullptr) << "the slash set of the swing's clip";
   pack = tools::DemoBtlPack(true);
   const std::vector<std::string> log = BTL::LoadBtlPackImage(pack.data(), pack.size());

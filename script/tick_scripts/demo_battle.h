@@ -22,9 +22,9 @@ constexpr uint32_t kDemoBattleStartedOffset = 4;
 constexpr uint32_t kDemoBattleRecordOffset = 8;
 constexpr uint32_t kDemoBattleEventOffset = kDemoBattleRecordOffset + 12;
 constexpr int32_t kDemoBattleNoResult = -2;
-// The battle's events: the demo event ends it in a victory after a while;
-// the fight's leaves the end to the fight.
-constexpr int32_t kDemoBattleDemoEvent = 0;
+// The battle's events: the demo event (the pack's countdown) ends it in a
+// victory after a while; the fight's leaves the end to the fight.
+constexpr int32_t kDemoBattleDemoEvent = 2;
 constexpr int32_t kDemoBattleFightEvent = 1;
 // The system flag the script waits on: set while a battle runs.
 constexpr int32_t kDemoBattleRunningFlag = 2;
