@@ -1049,7 +1049,7 @@ for name, b in blocks:
     out.append((name, b))
 new = kz5save.write(out)
 assert len(new) == len(image), (len(new), len(image))
-open(sys.argv[3], "wb").write(head + new)
+open(sys.argv[3], "wb").write(kz5save.seal(head + new))
 PY
 }
 # demo_map_user NAME [WEATHER]: the card case's user folder as user-NAME, its
@@ -2672,7 +2672,7 @@ for name, b in blocks:
     out.append((name, b))
 new = kz5save.write(out)
 assert len(new) == len(image), (len(new), len(image))
-open(sys.argv[3], "wb").write(head + new)
+open(sys.argv[3], "wb").write(kz5save.seal(head + new))
 PY
 {
   echo "# Rounds of quick-up held, up and A (the load screen), then a bonus bought and yes."
@@ -3742,7 +3742,7 @@ for name, b in blocks:
     out.append((name, b))
 new = kz5save.write(out)
 assert len(new) == len(image), (len(new), len(image))
-open(sys.argv[3], "wb").write(head + new)
+open(sys.argv[3], "wb").write(kz5save.seal(head + new))
 PY
   fail "world: the save file could not be rewritten"
 {
@@ -3883,19 +3883,30 @@ grep -q "^zandu: input script: played to the end" "$tmp/badscript.err" || fail "
 end_case
 
 # 52. Damaged saves in the load screen: case 42's user folder with slot 0
-# (saved at the save point) copied to slot 1 cut 1000 bytes into its image
-# and to slot 2 with one changed byte (its image's directory offset).
-# Continue from the title's menu: the scan names both with their reason and
-# offset, slot 0 loads, and no file of the folder is written or added.
+# (saved at the save point) copied to slot 1 cut 1000 bytes into its image,
+# to slot 2 with one changed byte inside a block's value (the middle of the
+# first block, which only the file's check word covers) and to
+# slot 3 with its image's directory offset changed and the check word made
+# to match (so the image's own layout check refuses it). Continue from the
+# title's menu: the scan names all three with their reason and offset, slot
+# 0 loads, and no file of the folder is written or added.
 cp -r "$tmp/user-savepoint" "$tmp/user-damslots"
 slot0="$(remote damslots)/KWSaveData0_00"
 size0=$(stat -c %s "$slot0")
 head -c 1552 "$slot0" >"$(remote damslots)/KWSaveData0_01"
-python3 - "$slot0" "$(remote damslots)/KWSaveData0_02" <<'PY' || fail "damslots: the changed copy was not written"
-import sys
-data = bytearray(open(sys.argv[1], "rb").read())
-data[552 + 32] ^= 1
-open(sys.argv[2], "wb").write(bytes(data))
+python3 - "$kz5save" "$slot0" "$(remote damslots)" <<'PY' || fail "damslots: the changed copies were not written"
+import os, struct, sys
+sys.path.insert(0, os.path.dirname(os.path.abspath(sys.argv[1])))
+import kz5save
+data = open(sys.argv[2], "rb").read()
+value = bytearray(data)
+data_at, = struct.unpack_from("<I", value, 552 + 40)
+first_off, first_size = struct.unpack_from("<2I", value, 552 + 256 + 4)
+value[552 + data_at + first_off + first_size // 2] ^= 1
+open(os.path.join(sys.argv[3], "KWSaveData0_02"), "wb").write(bytes(value))
+layout = bytearray(data)
+layout[552 + 32] ^= 1
+open(os.path.join(sys.argv[3], "KWSaveData0_03"), "wb").write(kz5save.seal(bytes(layout)))
 PY
 (cd "$(remote damslots)" && md5sum KWSaveData0_0* >"$tmp/damslots.before")
 {
@@ -3912,14 +3923,16 @@ run damslots "$tmp/demo" 1 --accept-agreement --input-script "$tmp/damslots.inpu
 wait_for=
 grep -q "^zandu: save scan: KWSaveData0_01: file cut short (1552 of $size0 bytes) at offset 1552$" "$tmp/damslots.err" ||
   fail "damslots: the cut slot: '$(grep "save scan: KWSaveData0_01" "$tmp/damslots.err")'"
-grep -q "^zandu: save scan: KWSaveData0_02: save image: directory offset is not 256 at offset 584$" "$tmp/damslots.err" ||
-  fail "damslots: the changed slot: '$(grep "save scan: KWSaveData0_02" "$tmp/damslots.err")'"
+grep -q "^zandu: save scan: KWSaveData0_02: check word does not match the file's contents at offset 4$" "$tmp/damslots.err" ||
+  fail "damslots: the slot with a changed value: '$(grep "save scan: KWSaveData0_02" "$tmp/damslots.err")'"
+grep -q "^zandu: save scan: KWSaveData0_03: save image: directory offset is not 256 at offset 584$" "$tmp/damslots.err" ||
+  fail "damslots: the slot with a changed layout: '$(grep "save scan: KWSaveData0_03" "$tmp/damslots.err")'"
 saved_play=$(sed -n 's/.*, play time \([0-9]*\)$/\1/p' "$tmp/savepoint.state")
 grep -q "^zandu: load screen: slot 0 loaded, play time ${saved_play:-none} frames$" "$tmp/damslots.err" ||
   fail "damslots: '$(grep "^zandu: load screen: slot" "$tmp/damslots.err")' (expected slot 0 loaded)"
 (cd "$(remote damslots)" && md5sum KWSaveData0_0* | cmp -s - "$tmp/damslots.before") ||
   fail "damslots: the save files changed: $(cd "$(remote damslots)" && md5sum KWSaveData0_0* | tr '\n' ' ')"
-[ "$(ls -A "$(remote damslots)" | wc -l)" = 3 ] || fail "damslots: files in the folder: $(ls -A "$(remote damslots)" | tr '\n' ' ')"
+[ "$(ls -A "$(remote damslots)" | wc -l)" = 4 ] || fail "damslots: files in the folder: $(ls -A "$(remote damslots)" | tr '\n' ' ')"
 end_case
 
 # 50. The demo map's offscreen model: the fifth placement's program also

@@ -1,6 +1,8 @@
 // Writer of save files "KWSaveData%d_%02d": the 16-byte header {version,
-// 0, information size, image size}, the 536-byte information record and the
-// image, plain or packed; with fields a test can make disagree.
+// check word, information size, image size}, the 536-byte information
+// record and the image, plain or packed; with fields a test can make
+// disagree. The check word is the CRC-32 of the bytes from 16 to the end of
+// the image (never 0, which marks a file without one).
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -46,6 +48,9 @@ struct SaveFileFields {
   Bytes image;
   // Store the image as a "KWZC" zlib container.
   bool packed = false;
+  // The check word (unset: the one of the file's contents before any cut;
+  // 0: a file without one).
+  std::optional<uint32_t> checkWord;
   // Cut the file to this many bytes (unset: whole).
   std::optional<size_t> cutTo;
 };

@@ -9,6 +9,8 @@
 #include <string>
 #include <tuple>
 
+#include <zlib.h>
+
 #include "base/bytes.h"
 #include "engine/file/load_file.h"
 #include "engine/packed.h"
@@ -97,11 +99,35 @@ void EncodeTextRef(const char* text, char* out, size_t size, const uint32_t (*ra
   std::snprintf(out, size, "\x0B%lld", static_cast<long long>(found));
 }
 
+uint32_t SaveFileCheckWord(const uint8_t* file, size_t size) {
+  if (file == nullptr || size < kSaveHeaderSize) return 1;
+  const uint64_t end = std::min<uint64_t>(size, uint64_t(kSaveHeadSize) + base::LoadU32LE(file + 12));
+  uLong crc = crc32(0L, Z_NULL, 0);
+  for (uint64_t at = kSaveHeaderSize; at < end;) {
+    const uInt n = uInt(std::min<uint64_t>(end - at, 1u << 30));
+    crc = crc32(crc, file + at, n);
+    at += n;
+  }
+  const uint32_t word = uint32_t(crc);
+  return word ? word : 1;
+}
+
+namespace {
+
+// The check word stated at +4 against the contents; a stated 0 passes.
+base::Status CheckWordMatches(const uint8_t* file, size_t size) {
+  const uint32_t stated = base::LoadU32LE(file + 4);
+  if (stated == 0 || stated == SaveFileCheckWord(file, size)) return {};
+  return base::Error::At("check word does not match the file's contents", 4);
+}
+
+}  // namespace
+
 base::Status ParseSaveFile(const uint8_t* file, size_t size, SaveInfo* info, uint8_t* image, size_t imageCapacity,
                            uint32_t* imageSize) {
   base::ByteReader r(file, size);
   const uint32_t version = r.U32("version");
-  r.U32("reserved");
+  r.U32("check word");
   const uint32_t infoSize = r.U32("information size");
   const uint32_t storedSize = r.U32("image size");
   if (!r.ok()) return base::Error::From(r.error());
@@ -111,6 +137,7 @@ base::Status ParseSaveFile(const uint8_t* file, size_t size, SaveInfo* info, uin
   SaveInfo record{};
   if (!r.Bytes(&record, kSaveInfoSize, "information record")) return base::Error::From(r.error());
   if (storedSize > r.remaining()) return base::Error::At("image size beyond the end of the file", 12);
+  if (base::Status c = CheckWordMatches(file, size); !c.ok()) return c;
   const uint8_t* stored = file + kSaveHeadSize;
   uint32_t used = 0;
   if (IsKwzcHeader(stored, storedSize)) {
@@ -147,7 +174,9 @@ base::Status CheckScannedSaveFile(const uint8_t* read, size_t readSize, int64_t 
     return base::Error::At("file cut short (" + std::to_string(length) + " of " + std::to_string(whole) + " bytes)",
                            size_t(std::max<int64_t>(length, 0)));
   if (whole > readSize) return {};
-  // The image read whole: its layout (a packed one, its container header).
+  // The file read whole: its check word, then its image's layout (a packed
+  // one, its container header).
+  if (base::Status c = CheckWordMatches(read, readSize); !c.ok()) return c;
   const uint8_t* image = read + kSaveHeadSize;
   if (IsKwzcHeader(image, stated)) {
     base::Result<uint64_t> unpacked = CheckUnpackedSize(image, stated);
@@ -245,11 +274,11 @@ void CMemoryCardData::StartSave(int slot) {
   fileBuffer_.assign(FileSize(), 0);
   uint8_t* f = fileBuffer_.data();
   base::StoreU32LE(f, kSaveFileVersion);
-  base::StoreU32LE(f + 4, 0);
   base::StoreU32LE(f + 8, kSaveInfoSize);
   base::StoreU32LE(f + 12, imageSize_);
   std::memcpy(f + kSaveHeaderSize, &gSaveInfo, kSaveInfoSize);
   std::memcpy(f + kSaveHeadSize, gImage.data(), imageSize_);
+  base::StoreU32LE(f + 4, SaveFileCheckWord(f, fileBuffer_.size()));
   StartSaveWrite(slot, fileBuffer_.data(), uint32_t(fileBuffer_.size()));
 }
 

@@ -3,12 +3,18 @@
 // scan, and the step-by-step access machine that the save menu (kind 1) and
 // the load menu (kind 2) run once per frame.
 //
-// A save file is a 16-byte header {version 102, 0, information size 536,
-// image size}, the 536-byte SaveInfo and the save image (plain, or a "KWZC"
-// container when read). Files are outside input: a read file whose stated
-// sizes disagree with its length, that exceeds the size bound, or whose
-// image does not unpack or check is damaged; nothing of it is copied and the
-// reason is logged once.
+// A save file is a 16-byte header {version 102, check word, information size
+// 536, image size}, the 536-byte SaveInfo and the save image (plain, or a
+// "KWZC" container when read). Files are outside input: a read file whose
+// stated sizes disagree with its length, that exceeds the size bound, whose
+// check word does not match its contents, or whose image does not unpack or
+// check is damaged; nothing of it is copied and the reason is logged once.
+//
+// The check word is the CRC-32 of everything after the header up to the end
+// of the image. The image layout has no redundancy of its own, so without it
+// a changed byte inside a block's value would load as if it were saved. A
+// file with 0 there (as files were first written) is taken unchecked; other
+// readers of the layout do not read the word.
 #pragma once
 #include <cstddef>
 #include <cstdint>
@@ -77,6 +83,11 @@ void SetSaveStateReport(void (*report)(bool loaded));
 // (checked in range order; a match in a later range wins), unchanged
 // otherwise; cut to the field.
 void EncodeTextRef(const char* text, char* out, size_t size, const uint32_t (*ranges)[2], int rangeCount);
+
+// The check word of a save file of `size` bytes (the header at least): the
+// CRC-32 of its bytes from 16 up to the end of its image (or of the file,
+// when shorter); never 0, which means "unchecked".
+uint32_t SaveFileCheckWord(const uint8_t* file, size_t size);
 
 // Checks a whole save file and unpacks its image into `image` (at most
 // `imageCapacity` bytes). The information record goes to `info`; the

@@ -256,15 +256,36 @@ TEST_F(SaveFlow, ScanMarksDamagedAndOldSlots) {
 }
 
 TEST_F(SaveFlow, CutFilesShowDamagedAndTheOthersLoad) {
-  // Four saves of the game; then one is cut inside its image, one just
-  // after its header (which a scan reading only headers takes whole), and
-  // one has a changed byte in its image's directory. As at a fresh start,
-  // the list is read again: the three show damaged and cannot be chosen,
-  // the fourth loads, and neither the scan nor the load writes a byte.
+  // Six saves of the game; then one is cut inside its image, one just
+  // after its header (which a scan reading only headers takes whole), one
+  // has a changed byte in its image's directory and one a changed byte in a
+  // block's value (which only the check word shows). As at a fresh start,
+  // the list is read again: the four show damaged and cannot be chosen, the
+  // others load, and neither the scan nor the load writes a byte. A file
+  // whose check word is 0 (as files were first written) loads unchecked.
   ASSERT_EQ(Save(2, 0x21), 16);
   ASSERT_EQ(Save(3, 0x31), 16);
   ASSERT_EQ(Save(4, 0x41), 16);
   ASSERT_EQ(Save(5, 0x51), 16);
+  ASSERT_EQ(Save(6, 0x61), 16);
+  ASSERT_EQ(Save(7, 0x71), 16);
+  auto markerAt = [](const Bytes& file, uint8_t marker) {
+    const uint8_t* data = nullptr;
+    uint32_t size = 0;
+    const uint32_t used = base::LoadU32LE(file.data() + 12);
+    if (!FindSaveBlock("TEST_EXTRA", &data, &size, file.data() + kSaveHeadSize, used) || !size || data[0] != marker)
+      return size_t(0);
+    return size_t(data - file.data());
+  };
+  Bytes value = ReadFile(6);
+  const size_t valueAt = markerAt(value, 0x61);
+  ASSERT_NE(valueAt, 0u);
+  value[valueAt] = 0x62;
+  PutFile(6, value);
+  Bytes unchecked = ReadFile(7);
+  ASSERT_NE(base::LoadU32LE(unchecked.data() + 4), 0u) << "a save states its check word";
+  base::StoreU32LE(unchecked.data() + 4, 0);
+  PutFile(7, unchecked);
   Bytes cut = ReadFile(3);
   cut.resize(kSaveHeadSize + 1000);
   PutFile(3, cut);
@@ -292,7 +313,8 @@ TEST_F(SaveFlow, CutFilesShowDamagedAndTheOthersLoad) {
   ASSERT_TRUE(RunTo(a, 8));
   CMemoryCardData* d = GetMemoryCardData();
   EXPECT_EQ(d->GetSlotStatus(2), kSaveSlotValid);
-  for (int slot : {3, 4, 5}) {
+  EXPECT_EQ(d->GetSlotStatus(7), kSaveSlotValid);
+  for (int slot : {3, 4, 5, 6}) {
     SCOPED_TRACE(slot);
     EXPECT_EQ(d->GetSlotStatus(slot), kSaveSlotDamaged);
     EXPECT_EQ(d->GetSlot(slot), nullptr);
@@ -303,6 +325,9 @@ TEST_F(SaveFlow, CutFilesShowDamagedAndTheOthersLoad) {
   ASSERT_EQ(Load(2), 16);
   LoadGame();
   EXPECT_EQ(gExtra[0], 0x21);
+  ASSERT_EQ(Load(7), 16);
+  LoadGame();
+  EXPECT_EQ(gExtra[0], 0x71);
   EXPECT_EQ(folder(), before);
 }
 
@@ -351,6 +376,7 @@ TEST_F(SaveFlow, DamagedFilesLoadNothing) {
   cases.push_back({"image beyond the file", with([](tools::SaveFileFields& c) { c.imageSize = 900000; }), true});
   cases.push_back({"cut file", with([](tools::SaveFileFields& c) { c.cutTo = 600000; }), true});
   cases.push_back({"damaged image", with([](tools::SaveFileFields& c) { c.image[0] = 'X'; }), true});
+  cases.push_back({"check word of other contents", with([](tools::SaveFileFields& c) { c.checkWord = 0x1234; }), true});
   cases.push_back({"packed beyond the buffer", with([](tools::SaveFileFields& c) {
                      c.image.resize(c.image.size() + 4096);
                      c.packed = true;

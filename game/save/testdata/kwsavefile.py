@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Independent reader of "KWSaveData%d_%02d" save files (struct only).
 
-  kwsavefile.py check FILE   checks the 16-byte header (version 102, 0, 536,
-                             image size), the length, the information record
+  kwsavefile.py check FILE   checks the 16-byte header (version 102, check
+                             word, 536, image size), the length, the check word, the information record
                              and the "KZ5SAVE" image, then prints
                              "version V play P image I total T"
   kwsavefile.py record FILE  prints the information record's summary: a line
@@ -22,11 +22,13 @@ import kz5save  # noqa: E402
 def check(data):
     if len(data) < 552:
         raise ValueError("shorter than the header and information record")
-    version, zero, info_size, image_size = struct.unpack_from("<4I", data, 0)
-    if version != 102 or zero != 0 or info_size != 536:
-        raise ValueError("bad header %d %d %d" % (version, zero, info_size))
+    version, word, info_size, image_size = struct.unpack_from("<4I", data, 0)
+    if version != 102 or info_size != 536:
+        raise ValueError("bad header %d %d" % (version, info_size))
     if 552 + image_size != len(data):
         raise ValueError("image size %d disagrees with the length %d" % (image_size, len(data)))
+    if word not in (0, kz5save.check_word(data)):
+        raise ValueError("check word %08x does not match the contents" % word)
     record_version, play = struct.unpack_from("<2I", data, 16)
     if record_version != 100:
         raise ValueError("information record version %d" % record_version)

@@ -9,9 +9,13 @@
   kz5save.py members IMAGE     prints "PC_STATUSk id level hp maxhp tp maxtp title"
   kz5save.py samegame A B      exits 1 unless the images match, apart from
                                the members' parameter 7 (drawn at random)
+
+seal(FILE) gives a save file (552-byte head and image) with its check word
+at +4 set for its contents, for tests that rewrite a saved file.
 """
 import struct
 import sys
+import zlib
 
 MAGIC = b"KZ5SAVE\0"
 
@@ -35,6 +39,18 @@ def read(data):
         end = data.index(b"\0", m + name_off, total)
         blocks.append((data[m + name_off:end].decode("ascii"), data[d + data_off:d + data_off + size]))
     return total, blocks
+
+
+def check_word(data):
+    """The check word of a save file: CRC-32 of bytes 16 up to the image's end, never 0."""
+    image_size, = struct.unpack_from("<I", data, 12)
+    return zlib.crc32(data[16:552 + image_size]) or 1
+
+
+def seal(data):
+    out = bytearray(data)
+    struct.pack_into("<I", out, 4, check_word(out))
+    return bytes(out)
 
 
 def write(blocks):
