@@ -14,25 +14,20 @@
 #include "field/map/scenario.h"
 #include "field/npc/ai_area.h"
 #include "field/npc/npc_create.h"
+#include "field/npc/npc_motion_set.h"
 #include "field/npc/npc_ops.h"
 #include "field/npc/npc_pool.h"
 #include "field/npc/npc_record.h"
 #include "field/npc/npc_tasks.h"
 #include "gfx/model/chara_object.h"
 #include "gfx/model/chara_ops.h"
-#include "gfx/model/motion_defines.h"
-#include "gfx/model/motion_library.h"
-#include "tools/chara_pack_writer.h"
-#include "tools/motion_clip_writer.h"
-#include "tools/motion_define_writer.h"
 
 namespace bench {
 
 constexpr int kNpcs = 128;
 
 struct NpcGround {
-  tools::Bytes pack, defines;
-  MotionLibraryHandle library = 0;
+  npc_test::NpcMotionSet motions;
   CharaHandle charas[kNpcs] = {};
   NpcHandle npcs[kNpcs] = {};
 
@@ -48,12 +43,7 @@ struct NpcGround {
     ClearMotionDefinesAndScripts();
     InitCharaPool();
     AiAreaPoolReset();
-    tools::ClipImage clip;
-    clip.length = 1000;
-    pack = tools::WriteMotionLibraryPack({{"pc/STAY", tools::WriteMotionClip(clip)}});
-    MotionLibraryCreateFromPack(&library, pack.data(), pack.size());
-    defines = tools::WriteMotionDefines({{"PC", {{"STAY", {{"%s/STAY", "pc", {}}}}}}});
-    (void)LoadMotionDefinesFromMemory(defines.data(), defines.size());
+    (void)motions.Load({"STAY"});
     if (ai) {
       CreateChara(&player, 0x7FFFFFFF);
       SetPlayerCharaHandle(player);
@@ -63,11 +53,9 @@ struct NpcGround {
     const Vec3 origin = ai ? Vec3{-450.0f, 0.0f, -240.0f} : Vec3{0.0f, 0.0f, 0.0f};
     for (int i = 0; i < kNpcs; ++i) {
       CreateChara(&charas[i], i + 1);
-      CharaObject* o = GetCharaObject(&charas[i]);
-      o->position = {origin.x + float(i % 16) * spacing, 0.0f, origin.z + float(i / 16) * spacing};
-      std::snprintf(o->modelSet->modelName, sizeof o->modelSet->modelName, "MAN");
-      o->modelSet->partCount = 1;
-      SetCharaMotionDefine(&charas[i], 0, "PC");
+      GetCharaObject(&charas[i])->position = {origin.x + float(i % 16) * spacing, 0.0f,
+                                              origin.z + float(i / 16) * spacing};
+      (void)npc_test::MakeCharaUsable(&charas[i]);
       // Kinds alternate; with the AI, goal mode for the first half.
       RegisterNpc(charas[i], i % 2, ai && i < kNpcs / 2 ? kNpcCreateGoalMode : 0, &npcs[i]);
     }
@@ -88,7 +76,7 @@ struct NpcGround {
   ~NpcGround() {
     NpcSystemStop();
     InitCharaPool();
-    MotionLibraryRelease(&library);
+    motions.Release();
     ClearMotionDefinesAndScripts();
     SetPlayerCharaHandle(0);
   }

@@ -58,6 +58,7 @@
 #include "gfx/model/chara_ops.h"
 #include "gfx/model/collision/shape_world.h"
 #include "input/bindings/binding_manager.h"
+#include "testsupport/idle_bindings.h"
 #include "script/drema/drema_runtime.h"
 #include "tools/field_settings_writer.h"
 #include "tools/map_list_writer.h"
@@ -93,18 +94,7 @@ struct SummingCanvas final : field::world::NaviCanvas {
 };
 SummingCanvas gCanvas;
 
-class IdleBindings : public VBindingInfoMgr {
- public:
-  using VBindingInfoMgr::VBindingInfoMgr;
-  void Load() override {}
-  void Update() override {}
-  bool IsHeld(int32_t, int32_t) override { return false; }
-  bool IsPressed(int32_t, int32_t) override { return false; }
-  bool IsRepeat(int32_t, int32_t) override { return false; }
-  bool IsReleased(int32_t, int32_t) override { return false; }
-  uint32_t GetHoldCount(int32_t, int32_t) override { return 0; }
-  float GetAnalog(int32_t, int32_t) override { return 0.0f; }
-};
+using testsupport::IdleBindings;
 ConfigFile gDoc{13, 1};
 
 // The world of the world map's tests, its field enemies kept (the removal

@@ -27,22 +27,12 @@
 #include "game/save/save_image.h"
 #include "gfx/model/chara_object.h"
 #include "input/bindings/binding_manager.h"
+#include "testsupport/idle_bindings.h"
 #include "tools/field_settings_writer.h"
 
 namespace fuzz {
 
-class IdleBindings : public VBindingInfoMgr {
- public:
-  using VBindingInfoMgr::VBindingInfoMgr;
-  void Load() override {}
-  void Update() override {}
-  bool IsHeld(int32_t, int32_t) override { return false; }
-  bool IsPressed(int32_t, int32_t) override { return false; }
-  bool IsRepeat(int32_t, int32_t) override { return false; }
-  bool IsReleased(int32_t, int32_t) override { return false; }
-  uint32_t GetHoldCount(int32_t, int32_t) override { return 0; }
-  float GetAnalog(int32_t, int32_t) override { return 0.0f; }
-};
+using testsupport::IdleBindings;
 
 struct WorldEnv {
   tools::Bytes settings = tools::WriteFieldSettings(tools::SmallWorldSettings());

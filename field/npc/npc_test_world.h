@@ -15,6 +15,7 @@
 #include "engine/task.h"
 #include "field/event/person_script_commands.h"
 #include "field/map/scenario.h"
+#include "field/npc/npc_motion_set.h"
 #include "field/npc/ai_area.h"
 #include "field/npc/npc_pool.h"
 #include "field/npc/npc_record.h"
@@ -30,12 +31,6 @@
 
 namespace npc_test {
 
-inline tools::Bytes Clip(float lengthMs) {
-  tools::ClipImage c;
-  c.length = lengthMs;
-  return tools::WriteMotionClip(c);
-}
-
 class World : public ::testing::Test {
  protected:
   static void SetUpTestSuite() { MainHeapInit(); }
@@ -49,16 +44,7 @@ class World : public ::testing::Test {
     SetPlayerCharaHandle(0);
     for (int i = 1; i <= 5; ++i) SetNpcSwitch(i, false);
     NpcMonitorReset();
-    std::vector<tools::NamedBytes> clips;
-    std::vector<tools::MotionDefineDesc> defines;
-    for (const char* m : {"IDLE", "STAY", "WALK", "RUN", "TALK", "STAY_SIT", "SRING_SHOT"}) {
-      clips.push_back({std::string("pc/") + m, Clip(1000)});
-      defines.push_back({m, {{"%s/" + std::string(m), "pc", {}}}});
-    }
-    pack_ = tools::WriteMotionLibraryPack(clips);
-    ASSERT_TRUE(MotionLibraryCreateFromPack(&library_, pack_.data(), pack_.size()));
-    defines_ = tools::WriteMotionDefines({{"PC", defines}, {"PC2", defines}});
-    ASSERT_TRUE(LoadMotionDefinesFromMemory(defines_.data(), defines_.size()).ok());
+    ASSERT_TRUE(motions_.Load({"IDLE", "STAY", "WALK", "RUN", "TALK", "STAY_SIT", "SRING_SHOT"}, {"PC", "PC2"}));
     scripts_ = tools::WriteMotionScripts(
         {{"ALL_M000_SCR", {{"", {}}}}, {"ALL_ANIMAL2_SCR", {{"", {}}}}, {"OTHER_SCR", {{"", {}}}}});
     ASSERT_TRUE(LoadMotionScriptsFromMemory(scripts_.data(), scripts_.size()).ok());
@@ -71,7 +57,7 @@ class World : public ::testing::Test {
     NpcSystemStop();
     AiAreaPoolReset();
     InitCharaPool();
-    MotionLibraryRelease(&library_);
+    motions_.Release();
     ClearMotionDefinesAndScripts();
     ResetSystemFlags();
     script::ClearCommands();
@@ -87,10 +73,7 @@ class World : public ::testing::Test {
   // A usable character: model set built under `model`, motion set "PC".
   static CharaHandle Usable(int32_t person = 1, Vec3 at = {0, 0, 0}, const char* model = "MAN") {
     CharaHandle c = Bare(person, at);
-    CharaObject* o = GetCharaObject(&c);
-    std::snprintf(o->modelSet->modelName, sizeof o->modelSet->modelName, "%s", model);
-    o->modelSet->partCount = 1;
-    EXPECT_TRUE(SetCharaMotionDefine(&c, 0, "PC"));
+    EXPECT_TRUE(MakeCharaUsable(&c, model));
     return c;
   }
   static NpcHandle Make(CharaHandle c, int32_t kind = kNpcPerson, int32_t bits = 0) {
@@ -101,8 +84,8 @@ class World : public ::testing::Test {
   }
   static NpcRecord& Rec(NpcHandle h) { return *NpcFind(h); }
 
-  tools::Bytes pack_, defines_, scripts_;
-  MotionLibraryHandle library_ = 0;
+  NpcMotionSet motions_;
+  tools::Bytes scripts_;
 };
 
 }  // namespace npc_test
