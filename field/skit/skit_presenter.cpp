@@ -56,20 +56,9 @@ void ChatPresenter::Update() {
 
 void ChatPresenter::Draw() {
   if (layers_[2] && backdrop_.visible) {
-    CSysPrimitive* prim = GetSysPrimitive();
-    if (prim != nullptr && prim->GetVertexCapacity() != 0) {
-      const uint32_t color = GfxColorFromFloat4(backdrop_.red / 255.0f, backdrop_.green / 255.0f,
-                                                backdrop_.blue / 255.0f, backdrop_.alpha / 255.0f);
-      const SysPrimitiveVertex v[4] = {{0, 0, 0, color, 0, 0, 0, 0},
-                                       {0, 720, 0, color, 0, 0, 0, 0},
-                                       {1280, 0, 0, color, 0, 0, 0, 0},
-                                       {1280, 720, 0, color, 0, 0, 0, 0}};
-      prim->Begin(CSysPrimitive::kTriangleStrip);
-      prim->AddStrip(v, 4);
-      prim->SetTexture(nullptr, nullptr);
-      prim->SetMatrix(nullptr);
-      prim->Draw(1, 0, 0, 0);
-    }
+    const uint32_t color = GfxColorFromFloat4(backdrop_.red / 255.0f, backdrop_.green / 255.0f,
+                                              backdrop_.blue / 255.0f, backdrop_.alpha / 255.0f);
+    DrawScreenQuad(nullptr, 0, 0, 1280, 720, 0, 0, 0, 0, color, 1, 0);
   }
   if (layers_[0]) Movie()->Draw();
   if (layers_[1]) subtitles_.Draw();

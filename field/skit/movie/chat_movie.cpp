@@ -140,18 +140,8 @@ void CScFormChatMovieObject::Draw() {
   if (!s.started || !s.movie || s.movie->HasLooped() || target_->GetKitTarget() == nullptr || !s.loaded) return;
   PostRenderObjectCallback(kMovieDrawQueue, kRenderCallbackKey, &CScFormChatMovieObject::RenderMovieToTexture, this);
   if (s.needsClear) return;
-  CSysPrimitive* prim = GetSysPrimitive();
-  if (prim == nullptr || prim->GetVertexCapacity() == 0) return;
-  const uint32_t white = GfxColorFromFloat4(1, 1, 1, 1);
-  const SysPrimitiveVertex v[4] = {{0, 0, 0, white, 0, 0, 0, 0},
-                                   {0, 720, 0, white, 0, 1, 0, 0},
-                                   {1280, 0, 0, white, 1, 0, 0, 0},
-                                   {1280, 720, 0, white, 1, 1, 0, 0}};
-  prim->Begin(CSysPrimitive::kTriangleStrip);
-  prim->AddStrip(v, 4);
-  prim->SetTexture(&target_->GetTextureRef(), nullptr);
-  prim->SetMatrix(nullptr);
-  prim->Draw(kMovieDrawQueue, 0, 0, 0);
+  DrawScreenQuad(&target_->GetTextureRef(), 0, 0, 1280, 720, 0, 0, 1, 1, GfxColorFromFloat4(1, 1, 1, 1),
+                 kMovieDrawQueue, 0);
 }
 
 void CScFormChatMovieObject::RenderMovieToTexture(void* object) {

@@ -250,6 +250,21 @@ bool InitSysPrimitive() { return gSysPrimitive.Create(CSysPrimitive::kSysVertexC
 
 void TermSysPrimitive() { gSysPrimitive.Destroy(); }
 
+void DrawScreenQuad(CSysTexObj* texture, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                    uint32_t color, int queue, int32_t key) {
+  CSysPrimitive* prim = GetSysPrimitive();
+  if (prim->GetVertexCapacity() == 0) return;
+  const SysPrimitiveVertex v[4] = {{x0, y0, 0, color, u0, v0, 0, 0},
+                                   {x0, y1, 0, color, u0, v1, 0, 0},
+                                   {x1, y0, 0, color, u1, v0, 0, 0},
+                                   {x1, y1, 0, color, u1, v1, 0, 0}};
+  prim->Begin(CSysPrimitive::kTriangleStrip);
+  prim->AddStrip(v, 4);
+  prim->SetTexture(texture, nullptr);
+  prim->SetMatrix(nullptr);
+  prim->Draw(queue, key, 0, 0);
+}
+
 // ---- deferred draw-side jobs ----------------------------------------------------------
 
 namespace {

@@ -120,6 +120,13 @@ CSysPrimitive* GetSysPrimitive();
 bool InitSysPrimitive();
 void TermSysPrimitive();
 
+// One screen-space rectangle through the process-wide builder: corners
+// (x0, y0)-(x1, y1), texture coordinates (u0, v0)-(u1, v1), one colour,
+// `texture` (null: untextured), no matrix; posted to `queue` under `key`.
+// Nothing is drawn before InitSysPrimitive.
+void DrawScreenQuad(CSysTexObj* texture, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
+                    uint32_t color, int queue, int32_t key);
+
 // Runs `job` (user) on the draw thread once the update frame current at the
 // call has been drawn, repeating it each draw frame until it returns true
 // (a missing job counts as done), then `completion` (user) on the work
