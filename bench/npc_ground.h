@@ -14,7 +14,7 @@
 #include "field/map/scenario.h"
 #include "field/npc/ai_area.h"
 #include "field/npc/npc_create.h"
-#include "field/npc/npc_motion_set.h"
+#include "field/npc/npc_motion_set_test_util.h"
 #include "field/npc/npc_ops.h"
 #include "field/npc/npc_pool.h"
 #include "field/npc/npc_record.h"

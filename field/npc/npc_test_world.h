@@ -15,7 +15,7 @@
 #include "engine/task.h"
 #include "field/event/person_script_commands.h"
 #include "field/map/scenario.h"
-#include "field/npc/npc_motion_set.h"
+#include "field/npc/npc_motion_set_test_util.h"
 #include "field/npc/ai_area.h"
 #include "field/npc/npc_pool.h"
 #include "field/npc/npc_record.h"
