@@ -190,6 +190,20 @@ double ReadCold(const std::set<std::string>& files, uint64_t* bytes) {
   return double(NowNs() - t0) / 1e9;
 }
 
+// The same read with the files left in the page cache.
+double ReadWarm(const std::set<std::string>& files) {
+  std::vector<char> buffer(1 << 20);
+  const int64_t t0 = NowNs();
+  for (const std::string& f : files) {
+    const int fd = open(f.c_str(), O_RDONLY);
+    if (fd < 0) continue;
+    while (read(fd, buffer.data(), buffer.size()) > 0) {
+    }
+    close(fd);
+  }
+  return double(NowNs() - t0) / 1e9;
+}
+
 struct Timed {
   int64_t ns;
   std::string text;
@@ -414,6 +428,8 @@ void BM_PlayThrough(benchmark::State& state) {
           files.insert(f.text);
       uint64_t bytes = 0;
       const double cold = ReadCold(files, &bytes);
+      // The same read again, from the page cache: shows the drop took.
+      const double warm = ReadWarm(files);
       const double seconds = double(p.to - p.from) / 1e9;
       const std::string n = p.name;
       state.counters[n + "_s"] = seconds;
@@ -421,10 +437,12 @@ void BM_PlayThrough(benchmark::State& state) {
       state.counters[n + "_files"] = double(files.size());
       state.counters[n + "_file_kb"] = double(bytes) / 1024.0;
       state.counters[n + "_read_ms"] = cold * 1e3;
+      state.counters[n + "_warm_read_ms"] = warm * 1e3;
       state.counters[n + "_ratio"] = cold > 0 ? seconds / cold : 0;
-      std::fprintf(stderr,
-                   "playthrough_bench: %s: %.3f s, %zu steps; %zu files, %llu bytes read cold in %.3f ms:", p.name,
-                   seconds, p.toStep - p.fromStep, files.size(), (unsigned long long)bytes, cold * 1e3);
+      std::fprintf(
+          stderr,
+          "playthrough_bench: %s: %.3f s, %zu steps; %zu files, %llu bytes read cold in %.3f ms (warm %.3f ms):",
+          p.name, seconds, p.toStep - p.fromStep, files.size(), (unsigned long long)bytes, cold * 1e3, warm * 1e3);
       for (const std::string& f : files) std::fprintf(stderr, " %s", f.substr(data.size() + 1).c_str());
       std::fprintf(stderr, "\n");
     }
