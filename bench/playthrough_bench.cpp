@@ -35,9 +35,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -57,6 +59,8 @@
 #include "engine/thread.h"
 #include "field/map/map_change.h"
 #include "field/map/scenario.h"
+#include "field/object/field_data_manager.h"
+#include "gfx/device/front/device.h"
 
 namespace {
 
@@ -67,15 +71,19 @@ int64_t NowNs() {
 
 // One work step as the sampling task saw it.
 enum : uint32_t {
-  kChangeAsked = 1,    // a map change asked for, or its task running
-  kOnMap = 2,          // no change pending, the player made
-  kBattleActive = 4,   // the battle system active, or its root alive
-  kBattleFighting = 8  // the battle running with its start-up finished
+  kChangeAsked = 1,     // a map change asked for, or its task running
+  kOnMap = 2,           // no change pending, the player made
+  kBattleActive = 4,    // the battle system active, or its root alive
+  kBattleFighting = 8,  // the battle running with its start-up finished
+  kLoadBusy = 16,       // the load-busy mark of the task system set
+  kNpcPackLoading = 32  // the field's NPC pack loading
 };
 struct Sample {
   int64_t ns;
   uint32_t bits;
-  int32_t map;  // 0 dmap00, 1 dmap01, -1 another or none
+  int32_t map;         // 0 dmap00, 1 dmap01, -1 another or none
+  int32_t changeStep;  // the map change task's step while it runs, else -1
+  uint32_t presents;   // frames the device front end has presented
 };
 
 std::mutex gLock;
@@ -83,7 +91,9 @@ std::vector<Sample> gSamples;
 std::atomic<int64_t> gLastSampleNs{0};
 
 void SampleStep(TaskHandle) {
-  Sample s{NowNs(), 0, -1};
+  Sample s{NowNs(), 0, -1, IsMapChangeTaskAlive() ? GetMapChangeStep() : -1, GfxGetPresentCount()};
+  if (IsLoadBusy()) s.bits |= kLoadBusy;
+  if (IsNpcPackLoading()) s.bits |= kNpcPackLoading;
   if (IsMapChangeRequested() || IsMapChangeTaskAlive()) s.bits |= kChangeAsked;
   const char* map = GetCurrentMapName();
   if (!(s.bits & kChangeAsked) && GetPlayerCharaHandle() != 0 && map) s.bits |= kOnMap;
@@ -407,6 +417,8 @@ void BM_PlayThrough(benchmark::State& state) {
     if (!dev.empty()) {
       state.counters["steps"] = double(last);
       state.counters["steps_per_s"] = double(last) / (double(s[last].ns - s[0].ns) / 1e9);
+      state.counters["presents_per_s"] =
+          double(s[last].presents - s[0].presents) / (double(s[last].ns - s[0].ns) / 1e9);
       state.counters["p50_dev_ms"] = dev[dev.size() / 2];
       state.counters["p99_dev_ms"] = dev[dev.size() * 99 / 100];
       state.counters["max_dev_ms"] = dev.back();
@@ -444,6 +456,20 @@ void BM_PlayThrough(benchmark::State& state) {
           "playthrough_bench: %s: %.3f s, %zu steps; %zu files, %llu bytes read cold in %.3f ms (warm %.3f ms):",
           p.name, seconds, p.toStep - p.fromStep, files.size(), (unsigned long long)bytes, cold * 1e3, warm * 1e3);
       for (const std::string& f : files) std::fprintf(stderr, " %s", f.substr(data.size() + 1).c_str());
+      std::fprintf(stderr, "\n");
+      // Where the phase's steps went: the map change task's step (-1 none),
+      // with how many of them had the load-busy mark or the NPC pack loading.
+      std::map<int32_t, std::array<int, 3>> where;
+      for (size_t i = p.fromStep; i < p.toStep; ++i) {
+        std::array<int, 3>& w = where[s[i].changeStep];
+        ++w[0];
+        w[1] += (s[i].bits & kLoadBusy) ? 1 : 0;
+        w[2] += (s[i].bits & kNpcPackLoading) ? 1 : 0;
+      }
+      std::fprintf(stderr,
+                   "playthrough_bench: %s: %u frames presented; steps by change step (steps/load busy/NPC pack):",
+                   p.name, s[p.toStep].presents - s[p.fromStep].presents);
+      for (const auto& [step, w] : where) std::fprintf(stderr, " %d: %d/%d/%d", step, w[0], w[1], w[2]);
       std::fprintf(stderr, "\n");
     }
     std::system((std::string("rm -rf '") + folder + "'").c_str());
