@@ -422,6 +422,8 @@ void BM_PlayThrough(benchmark::State& state) {
       state.counters["p50_dev_ms"] = dev[dev.size() / 2];
       state.counters["p99_dev_ms"] = dev[dev.size() * 99 / 100];
       state.counters["max_dev_ms"] = dev.back();
+      // The steps more than 2 ms off the grid.
+      state.counters["late_steps"] = double(dev.end() - std::upper_bound(dev.begin(), dev.end(), 2.0));
     }
     state.counters["peak_rss_mb"] = double(run.usage.ru_maxrss) / 1024.0;
     state.counters["load_avg_1m_start"] = load0[0];
