@@ -750,6 +750,17 @@ CSysTexObj* OffscreenTexture() {
   return &texture;
 }
 
+// The quad's own states: the normal alpha blend (the target's alpha
+// shows the field through where the model is not) with depth off, whatever
+// the 2D draw before it left (kind 4's screen copy blends by the factor).
+void OffscreenQuadStates(uint64_t) {
+  namespace d3d = gfx::render::d3d;
+  GfxSetAlphaBlendEnable(1);
+  GfxSetBlendFunc(d3d::kSrcAlpha, d3d::kAdd, d3d::kInvSrcAlpha, d3d::kZero, d3d::kAdd, d3d::kOne);
+  GfxSetZEnable(0);
+  GfxSetZWriteEnable(0);
+}
+
 void Kind5DrawBegin() {
   if (GetEffectRenderTarget()) PostRenderCallbackArgs(kOffscreenQueue, kOffscreenKey, BeginOffscreen, 0);
 }
@@ -780,6 +791,7 @@ void Kind5Draw(uint64_t handle) {
     v[i].color = colour;
     v[i].w = 1.0f;
   }
+  PostRenderCallbackArgs(kQuadQueue, int32_t(p->drawPriority), OffscreenQuadStates, 0);
   prim->Begin(CSysPrimitive::kTriangleStrip);
   prim->AddVertices(v, 4);
   prim->SetTexture(texture, nullptr);
