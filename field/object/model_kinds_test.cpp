@@ -496,13 +496,16 @@ TEST_F(ModelKinds, AnOffscreenModelsQuadBlendsByItsAlphaWithDepthOff) {
   Frame(5);
   static uint32_t frame = 5000;
   RenderQueuesBeginFrame(++frame);
-  PostRenderCallbackArgs(1, int32_t(SceneObjectGetParams(h)->drawPriority) - 8, [](uint64_t) {
-    namespace d3d = gfx::render::d3d;
-    GfxSetAlphaBlendEnable(1);
-    GfxSetBlendFunc(d3d::kBlendFactor, d3d::kAdd, d3d::kInvBlendFactor, d3d::kZero, d3d::kAdd, d3d::kOne);
-    GfxSetZEnable(1);
-    GfxSetZWriteEnable(1);
-  }, 0);
+  PostRenderCallbackArgs(
+      1, int32_t(SceneObjectGetParams(h)->drawPriority) - 8,
+      [](uint64_t) {
+        namespace d3d = gfx::render::d3d;
+        GfxSetAlphaBlendEnable(1);
+        GfxSetBlendFunc(d3d::kBlendFactor, d3d::kAdd, d3d::kInvBlendFactor, d3d::kZero, d3d::kAdd, d3d::kOne);
+        GfxSetZEnable(1);
+        GfxSetZWriteEnable(1);
+      },
+      0);
   DrawSceneObjects(5);
   RenderQueuesEndFrame();
   FrameHandOverAcquire(FrameHandOverSubmit());
