@@ -1,122 +1,60 @@
 // The letter tables of the site name display.
 #include "field/event/site_letters.h"
 
+#include <array>
 #include <cstddef>
-#include <iterator>
 
 namespace {
 
-constexpr SiteLetterPiece kLatinPieces[] = {
-    // site 0: pieces 0-7
-    {100, 1, 34, 311, 46, 106, -2, 0},
-    {120, 1, 99, 36, 60, 425, -12, 0},
-    {131, 39, 99, 35, 60, 453, -12, 0},
-    {142, 76, 99, 35, 60, 481, -12, 0},
-    {153, 113, 99, 35, 60, 509, -12, 0},
-    {164, 150, 99, 35, 60, 537, -12, 0},
-    {175, 187, 99, 35, 60, 565, -12, 0},
-    {186, 224, 99, 35, 60, 593, -12, 0},
-    // site 1: pieces 8-31
-    {100, 1, 34, 311, 46, 106, -2, 0},
-    {120, 1, 99, 36, 60, 425, -12, 0},
-    {131, 39, 99, 35, 60, 453, -12, 0},
-    {142, 76, 99, 35, 60, 481, -12, 0},
-    {153, 113, 99, 35, 60, 509, -12, 0},
-    {164, 150, 99, 35, 60, 537, -12, 0},
-    {175, 187, 99, 35, 60, 565, -12, 0},
-    {186, 224, 99, 35, 60, 593, -12, 0},
-    {197, 261, 99, 35, 60, 621, -12, 0},
-    {208, 298, 99, 35, 60, 649, -12, 0},
-    {219, 335, 99, 35, 60, 677, -12, 0},
-    {230, 372, 99, 35, 60, 705, -12, 0},
-    {241, 409, 99, 35, 60, 733, -12, 0},
-    {252, 1, 161, 36, 60, 425, 52, 0},
-    {263, 39, 161, 35, 60, 453, 52, 0},
-    {274, 76, 161, 35, 60, 481, 52, 0},
-    {285, 113, 161, 35, 60, 509, 52, 0},
-    {296, 150, 161, 35, 60, 537, 52, 0},
-    {307, 187, 161, 35, 60, 565, 52, 0},
-    {318, 224, 161, 35, 60, 593, 52, 0},
-    {329, 261, 161, 35, 60, 621, 52, 0},
-    {340, 298, 161, 35, 60, 649, 52, 0},
-    {351, 335, 161, 35, 60, 677, 52, 0},
-    {362, 372, 161, 35, 60, 705, 52, 0},
-    // site 2: pieces 32-55
-    {100, 1, 34, 311, 46, 106, -2, 0},
-    {120, 1, 99, 36, 60, 425, -12, 0},
-    {131, 39, 99, 35, 60, 453, -12, 0},
-    {142, 76, 99, 35, 60, 481, -12, 0},
-    {153, 113, 99, 35, 60, 509, -12, 0},
-    {164, 150, 99, 35, 60, 537, -12, 0},
-    {175, 187, 99, 35, 60, 565, -12, 0},
-    {186, 224, 99, 35, 60, 593, -12, 0},
-    {197, 261, 99, 35, 60, 621, -12, 0},
-    {208, 298, 99, 35, 60, 649, -12, 0},
-    {219, 335, 99, 35, 60, 677, -12, 0},
-    {230, 372, 99, 35, 60, 705, -12, 0},
-    {241, 409, 99, 35, 60, 733, -12, 0},
-    {252, 1, 161, 36, 60, 425, 52, 0},
-    {263, 39, 161, 35, 60, 453, 52, 0},
-    {274, 76, 161, 35, 60, 481, 52, 0},
-    {285, 113, 161, 35, 60, 509, 52, 0},
-    {296, 150, 161, 35, 60, 537, 52, 0},
-    {307, 187, 161, 35, 60, 565, 52, 0},
-    {318, 224, 161, 35, 60, 593, 52, 0},
-    {329, 261, 161, 35, 60, 621, 52, 0},
-    {340, 298, 161, 35, 60, 649, 52, 0},
-    {351, 335, 161, 35, 60, 677, 52, 0},
-    {362, 372, 161, 35, 60, 705, 52, 0},
-    // site 3: pieces 56-69
-    {100, 1, 34, 311, 46, 106, -2, 0},
-    {120, 1, 99, 36, 60, 425, -12, 0},
-    {131, 39, 99, 35, 60, 453, -12, 0},
-    {142, 76, 99, 35, 60, 481, -12, 0},
-    {153, 113, 99, 35, 60, 509, -12, 0},
-    {164, 150, 99, 35, 60, 537, -12, 0},
-    {175, 187, 99, 35, 60, 565, -12, 0},
-    {186, 224, 99, 35, 60, 593, -12, 0},
-    {197, 261, 99, 35, 60, 621, -12, 0},
-    {208, 298, 99, 35, 60, 649, -12, 0},
-    {219, 335, 99, 35, 60, 677, -12, 0},
-    {230, 372, 99, 35, 60, 705, -12, 0},
-    {241, 409, 99, 35, 60, 733, -12, 0},
-    {252, 1, 161, 36, 60, 425, 52, 0},
-    // site 4: pieces 70-79
-    {100, 1, 34, 311, 46, 106, -2, 0},
-    {120, 1, 99, 36, 60, 425, -12, 0},
-    {131, 39, 99, 35, 60, 453, -12, 0},
-    {142, 76, 99, 35, 60, 481, -12, 0},
-    {153, 113, 99, 35, 60, 509, -12, 0},
-    {164, 150, 99, 35, 60, 537, -12, 0},
-    {175, 187, 99, 35, 60, 565, -12, 0},
-    {186, 224, 99, 35, 60, 593, -12, 0},
-    {197, 261, 99, 35, 60, 621, -12, 0},
-    {208, 298, 99, 35, 60, 649, -12, 0},
-    // site 9: pieces 80-89
-    {100, 1, 34, 311, 46, 106, -2, 0},
-    {120, 1, 99, 36, 60, 425, -12, 0},
-    {131, 39, 99, 35, 60, 453, -12, 0},
-    {142, 76, 99, 35, 60, 481, -12, 0},
-    {153, 113, 99, 35, 60, 509, -12, 0},
-    {164, 150, 99, 35, 60, 537, -12, 0},
-    {175, 187, 99, 35, 60, 565, -12, 0},
-    {186, 224, 99, 35, 60, 593, -12, 0},
-    {197, 261, 99, 35, 60, 621, -12, 0},
-    {208, 298, 99, 35, 60, 649, -12, 0},
+// The Latin table's names as their pictures lay them out: a heading band
+// (piece 0 of the site, from frame 100), then the letters in rows of
+// twelve, a letter every 11 frames from frame 120, each cell 60 high, the
+// first 36 wide and the others 35, two texels apart in the picture and 28
+// apart on the screen, the rows 62 apart in the picture and 64 on the
+// screen. Sites 0-3 have 8, 24, 24 and 14 pieces; 4 and 9, drawn by their
+// letters alone, 10 each.
+struct LatinName {
+  int32_t site, pieces;
+  uint8_t drawName;
 };
-static_assert(std::size(kLatinPieces) <= size_t(kSiteLetterPiecesMax));
+constexpr LatinName kLatinNames[] = {{0, 8, 1}, {1, 24, 1}, {2, 24, 1}, {3, 14, 1}, {4, 10, 0}, {9, 10, 0}};
 
-// Sites 0-3, 4 and 9 have letters; 4 and 9 are drawn by them alone (no
-// name element). The others draw their name element whole.
+constexpr int32_t LatinPieceCount() {
+  int32_t n = 0;
+  for (const LatinName& name : kLatinNames) n += name.pieces;
+  return n;
+}
+static_assert(LatinPieceCount() <= kSiteLetterPiecesMax);
+
+constexpr std::array<SiteLetterPiece, size_t(LatinPieceCount())> MakeLatinPieces() {
+  std::array<SiteLetterPiece, size_t(LatinPieceCount())> pieces{};
+  size_t at = 0;
+  for (const LatinName& name : kLatinNames) {
+    pieces[at++] = {100, 1, 34, 311, 46, 106, -2, 0};
+    for (int32_t k = 0; k < name.pieces - 1; ++k) {
+      const int32_t row = k / 12, col = k % 12;
+      pieces[at++] = {120 + 11 * k,
+                      col == 0 ? 1 : 39 + 37 * (col - 1),
+                      99 + 62 * row,
+                      col == 0 ? 36 : 35,
+                      60,
+                      425 + 28 * col,
+                      -12 + 64 * row,
+                      0};
+    }
+  }
+  return pieces;
+}
+constexpr std::array<SiteLetterPiece, size_t(LatinPieceCount())> kLatinPieces = MakeLatinPieces();
+
 constexpr SiteLetterTable MakeLatinTable() {
   SiteLetterTable t{};
-  for (SiteLetters& s : t.sites) s = {int32_t(std::size(kLatinPieces)), 0, 1};
-  t.sites[0] = {0, 8, 1};
-  t.sites[1] = {8, 24, 1};
-  t.sites[2] = {32, 24, 1};
-  t.sites[3] = {56, 14, 1};
-  t.sites[4] = {70, 10, 0};
-  t.sites[9] = {80, 10, 0};
+  for (SiteLetters& s : t.sites) s = {int32_t(kLatinPieces.size()), 0, 1};
+  int32_t first = 0;
+  for (const LatinName& name : kLatinNames) {
+    t.sites[name.site] = {first, name.pieces, name.drawName};
+    first += name.pieces;
+  }
   t.pieces = kLatinPieces;
   return t;
 }
