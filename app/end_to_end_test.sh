@@ -2539,8 +2539,9 @@ end_case
 # 512 x 256 texture, and it ends by itself, releasing its files and the
 # lock. Its name's eight letter pieces (the English table's site 0) show
 # one by one: the log names them in order, and the draws of the site's
-# texture in a logged frame only go up, from the map picture alone to
-# eleven (map picture, name element, eight pieces, second element).
+# texture in a logged frame only go up, from the map picture with at most
+# its second element and the heading to eleven (map picture, name element,
+# eight pieces, second element).
 write_settings fieldevents
 wait_for="^zandu: run script FIELDEVENTS: ended$"
 run fieldevents "$tmp/demo" 1 --accept-agreement --new-game --run-script FIELDEVENTS --draw-log 1 100000 \
@@ -2600,9 +2601,10 @@ steps = []
 for f in sorted(counts):
     if not steps or steps[-1] != counts[f]:
         steps.append(counts[f])
-# Logged frames are not every work frame: some counts may be passed over.
+# Drawn frames are not every work frame (the draw side may skip some), so
+# counts may be passed over, the first ones too.
 rise = steps[:steps.index(max(steps)) + 1] if steps else []
-assert rise and rise[0] == 1 and rise[-1] == 11 and rise == sorted(set(rise)) and len(rise) >= 6, \
+assert rise and rise[0] <= 3 and rise[-1] == 11 and rise == sorted(set(rise)) and len(rise) >= 4, \
     ("the site's draws per frame", steps)
 PY
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "fieldevents: the game did not run on"

@@ -728,12 +728,19 @@ void BeginOffscreen(uint64_t) {
   GfxSetProjectionMatrix(&projection);
   GfxSetAlphaBlendEnable(1);
   GfxSetBlendFunc(2, 1, 1, 2, 1, 1);
+  // The model's own alpha goes into the target, where the quad's blend
+  // reads it: the materials' draw modes would write colour alone (leaving
+  // the cleared alpha 0, so the quad showed nothing) and blend by their own
+  // factors.
+  GfxSetMaterialBlendEnable(false);
+  GfxSetColorWriteEnable(15);
 }
 
 void EndOffscreen(uint64_t) {
   RenderTarget* t = GetEffectRenderTarget();
   if (!t) return;
   RenderTarget::EndRender(t);
+  GfxSetMaterialBlendEnable(true);
   GfxSetViewMatrix(&gOffscreen.view);
   GfxSetProjectionMatrix(&gOffscreen.projection);
 }

@@ -481,10 +481,12 @@ TEST_F(ModelKinds, AModelNamedByASlashSetDrawsItsTrail) {
   BTL::ReleaseBtlPack();
 }
 
-// Kind 5's quad blends the target's picture over the field by its alpha
-// with depth off, whatever blend the 2D draw before it left: here kind 4's
-// screen copy, which blends by the blend factor with depth on.
-TEST_F(ModelKinds, AnOffscreenModelsQuadBlendsByItsAlphaWithDepthOff) {
+// Kind 5's model writes its colour and alpha into the target (its
+// materials' draw modes would leave the cleared alpha), and the quad blends
+// the target's picture over the field by that alpha with depth off,
+// whatever blend the 2D draw before it left: here kind 4's screen copy,
+// which blends by the blend factor with depth on.
+TEST_F(ModelKinds, AnOffscreenModelWritesItsAlphaAndItsQuadBlendsByIt) {
   const bool queuesOwned = !RenderQueuesReady();
   ASSERT_TRUE(RenderQueuesInit());
   const bool primitiveOwned = GetSysPrimitive()->GetVertexCapacity() == 0;
@@ -512,12 +514,26 @@ TEST_F(ModelKinds, AnOffscreenModelsQuadBlendsByItsAlphaWithDepthOff) {
   namespace d11 = platform::d3d11;
   ID3D11DeviceContext* ctx = GfxGetDevice()->GetImmediateContext();
   d11::ClearDraws(ctx);
+  GetRenderListForQueue(0)->RunAll();
+  const std::vector<d11::DrawRecord> model = d11::Draws(ctx);
+  d11::ClearDraws(ctx);
   GetRenderListForQueue(1)->RunAll();
   const std::vector<d11::DrawRecord> draws = d11::Draws(ctx);
   d11::ClearDraws(ctx);
   RenderQueuesFrameDrawn(frame);
   if (queuesOwned) RenderQueuesTermForTest();
   if (primitiveOwned) TermSysPrimitive();
+  ASSERT_FALSE(model.empty()) << "the model into the target";
+  for (const d11::DrawRecord& d : model) {
+    const D3D11_RENDER_TARGET_BLEND_DESC& b = d.blend.RenderTarget[0];
+    EXPECT_EQ(b.RenderTargetWriteMask, D3D11_COLOR_WRITE_ENABLE_ALL) << "colour and alpha";
+    if (d.hasBlend && b.BlendEnable) {
+      EXPECT_EQ(b.SrcBlend, D3D11_BLEND_ONE);
+      EXPECT_EQ(b.DestBlend, D3D11_BLEND_ZERO);
+      EXPECT_EQ(b.SrcBlendAlpha, D3D11_BLEND_ONE);
+      EXPECT_EQ(b.DestBlendAlpha, D3D11_BLEND_ZERO);
+    }
+  }
   ASSERT_EQ(draws.size(), 1u) << "the quad alone in the 2D list";
   const d11::DrawRecord& q = draws[0];
   const D3D11_RENDER_TARGET_BLEND_DESC& b = q.blend.RenderTarget[0];
