@@ -709,6 +709,7 @@ constexpr const char* kOffscreenTexture = "EFFECT_OFFSCREEN";
 
 struct OffscreenState {
   Matrix4 view, projection;
+  bool materialBlend = true;
 };
 OffscreenState gOffscreen;
 
@@ -732,6 +733,7 @@ void BeginOffscreen(uint64_t) {
   // reads it: the materials' draw modes would write colour alone (leaving
   // the cleared alpha 0, so the quad showed nothing) and blend by their own
   // factors.
+  gOffscreen.materialBlend = GfxGetRenderStateCache().modelDrawModeEnable != 0;
   GfxSetMaterialBlendEnable(false);
   GfxSetColorWriteEnable(15);
 }
@@ -740,7 +742,7 @@ void EndOffscreen(uint64_t) {
   RenderTarget* t = GetEffectRenderTarget();
   if (!t) return;
   RenderTarget::EndRender(t);
-  GfxSetMaterialBlendEnable(true);
+  GfxSetMaterialBlendEnable(gOffscreen.materialBlend);
   GfxSetViewMatrix(&gOffscreen.view);
   GfxSetProjectionMatrix(&gOffscreen.projection);
 }
