@@ -516,6 +516,7 @@ TEST_F(ModelKinds, AnOffscreenModelWritesItsAlphaAndItsQuadBlendsByIt) {
   d11::ClearDraws(ctx);
   GetRenderListForQueue(0)->RunAll();
   const std::vector<d11::DrawRecord> model = d11::Draws(ctx);
+  EXPECT_TRUE(GfxGetRenderStateCache().modelDrawModeEnable) << "the materials' blending given back";
   d11::ClearDraws(ctx);
   GetRenderListForQueue(1)->RunAll();
   const std::vector<d11::DrawRecord> draws = d11::Draws(ctx);
