@@ -10,8 +10,8 @@
 // above, which install the hooks below; without them nothing is loaded or
 // drawn and the model counts as not animating.
 #pragma once
-#include <cstddef>
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
