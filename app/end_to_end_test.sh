@@ -110,8 +110,8 @@
 #      back by the script (see there).
 #  28. the field events' script FIELDEVENTS: a party member's model on a
 #      field character, a macro camera taking the view and giving it back,
-#      a post-effect preset faded in, the site name shown and drawn (see
-#      there);
+#      a post-effect preset faded in, the site name shown and drawn, its
+#      name's letter pieces appearing one by one (see there);
 #  29. the shop opened by the demo script SHOP: one good bought (see there);
 #  30. the camp menu opened by CAMPCOOK: a dish cooked, then a member moved
 #      in the formation editor (see there);
@@ -175,7 +175,8 @@
 #      map's door, whose sequence plays before the path map loads (see
 #      there);
 #  50. the demo map's offscreen model through the effect system's target
-#      and its quad, in the fieldmap case's draw log (see there);
+#      and its quad blended by the target's alpha, in the fieldmap case's
+#      draw log (see there);
 #  51. a damaged script (demodata --damage=script): one line naming the
 #      file, the reason and the offset, and the game going on (see there);
 #  52. damaged saves in the load screen beside case 42's save: both named
