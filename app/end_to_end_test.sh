@@ -110,8 +110,8 @@
 #      back by the script (see there).
 #  28. the field events' script FIELDEVENTS: a party member's model on a
 #      field character, a macro camera taking the view and giving it back,
-#      a post-effect preset faded in, the site name shown and drawn (see
-#      there);
+#      a post-effect preset faded in, the site name shown and drawn, its
+#      name's letter pieces appearing one by one (see there);
 #  29. the shop opened by the demo script SHOP: one good bought (see there);
 #  30. the camp menu opened by CAMPCOOK: a dish cooked, then a member moved
 #      in the formation editor (see there);
@@ -175,7 +175,8 @@
 #      map's door, whose sequence plays before the path map loads (see
 #      there);
 #  50. the demo map's offscreen model through the effect system's target
-#      and its quad, in the fieldmap case's draw log (see there);
+#      and its quad blended by the target's alpha, in the fieldmap case's
+#      draw log (see there);
 #  51. a damaged script (demodata --damage=script): one line naming the
 #      file, the reason and the offset, and the game going on (see there);
 #  52. damaged saves in the load screen beside case 42's save: both named
@@ -2536,7 +2537,12 @@ end_case
 # -600) to the macro camera's (0, 450, -800) and (0, 650, -600) and back;
 # the post-effect preset "PST_DEFAULT" fades in over 0.5 s; the site "T00"
 # is shown with control locked (flag 11), its picture drawn from the site's
-# 64 x 32 texture, and it ends by itself, releasing its files and the lock.
+# 512 x 256 texture, and it ends by itself, releasing its files and the
+# lock. Its name's eight letter pieces (the English table's site 0) show
+# one by one: the log names them in order, and the draws of the site's
+# texture in a logged frame only go up, from the map picture with at most
+# its second element and the heading to eleven (map picture, name element,
+# eight pieces, second element).
 write_settings fieldevents
 wait_for="^zandu: run script FIELDEVENTS: ended$"
 run fieldevents "$tmp/demo" 1 --accept-agreement --new-game --run-script FIELDEVENTS --draw-log 1 100000 \
@@ -2556,8 +2562,9 @@ want = ["party model: member 1 variant 0 on person 900 (BOK_C000)", aid + "set_p
         "macro camera: MacroCamera takes the view over 0.50 s", aid + "get_env(21) -> 30",
         "macro camera: the view goes back to DmapFollow over 0.50 s",
         "map environment override PST_DEFAULT: over 0.50 s", aid + "set_sitename_param(*) -> 1",
-        "site name T00 shown", aid + "is_gamestate(11) -> 1", "site name released", aid + "is_gamestate(11) -> 0",
-        aid + "ended"]
+        "site name T00 shown", aid + "is_gamestate(11) -> 1"] + \
+       ["site name T00: letter %d of 8 shows" % n for n in range(1, 9)] + \
+       ["site name released", aid + "is_gamestate(11) -> 0", aid + "ended"]
 at = 0
 for w in want:
     head, _, tail = w.partition("*")
@@ -2584,7 +2591,23 @@ for s in steps:
 assert near(eyes[-1], steps[-1]), eyes[-1]
 print("fieldevents: %d distinct eyes" % len(eyes))
 PY
-grep -q " tex0 2d 64x32$" "$tmp/fieldevents-draws.txt" || fail "fieldevents: the site picture was not drawn"
+python3 - "$tmp/fieldevents-draws.txt" <<'PY' || fail "fieldevents: the site picture and its letter pieces"
+import re, sys
+counts = {}
+for l in open(sys.argv[1], errors="replace"):
+    m = re.match(r"frame (\d+) draw \d+ .* tex0 2d 512x256$", l)
+    if m:
+        counts[int(m[1])] = counts.get(int(m[1]), 0) + 1
+steps = []
+for f in sorted(counts):
+    if not steps or steps[-1] != counts[f]:
+        steps.append(counts[f])
+# Drawn frames are not every work frame (the draw side may skip some), so
+# counts may be passed over, the first ones too.
+rise = steps[:steps.index(max(steps)) + 1] if steps else []
+assert rise and rise[0] <= 3 and rise[-1] == 11 and rise == sorted(set(rise)) and len(rise) >= 4, \
+    ("the site's draws per frame", steps)
+PY
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "fieldevents: the game did not run on"
 end_case
 
@@ -3941,20 +3964,23 @@ end_case
 # each frame draws the model's three meshes (program 2000 on the demo
 # texture) into the effect system's 1024 x 1024 target, and after them, on
 # the 800 x 450 screen, exactly one strip of 4 corners (program 30400,
-# blended) shows that target's texture.
+# blended by its alpha, depth off, whatever kind 4's screen copy before it
+# left) shows that target's texture.
 python3 - "$tmp/fieldmap-draws.txt" <<'PY' || fail "offscreen: the offscreen model and its quad"
 import re, sys
 frames = {}
 for l in open(sys.argv[1], errors="replace"):
     l = l.rstrip("\n")
-    m = re.match(r"frame (\d+) draw (\d+) (\S+) count (\d+) .* topology (\d+) viewport (\S+) .* blend (\d) depth \d "
+    m = re.match(r"frame (\d+) draw (\d+) (\S+) count (\d+) .* topology (\d+) viewport (\S+) .* blend (\d) depth (\d) "
                  r"program (\d+) set \S+ tex0 (.*)$", l)
     if m:
-        frames.setdefault(int(m[1]), {})[int(m[2])] = [m[3], int(m[4]), int(m[5]), m[6], int(m[7]), m[8], m[9], None]
+        frames.setdefault(int(m[1]), {})[int(m[2])] = [m[3], int(m[4]), int(m[5]), m[6], int(m[7]), m[9], m[10], None,
+                                                       int(m[8]), None]
         continue
-    m = re.match(r"frame (\d+) state (\d+) program \d+ target (.*) stencil ", l)
+    m = re.match(r"frame (\d+) state (\d+) program \d+ target (.*) stencil .* blend (\d op \d+ src \d+ dst \d+)$", l)
     if m and int(m[2]) in frames.get(int(m[1]), {}):
         frames[int(m[1])][int(m[2])][7] = m[3]
+        frames[int(m[1])][int(m[2])][9] = m[4]
 shown = []
 for f, draws in sorted(frames.items()):
     into = [i for i, d in draws.items() if d[7] == "2d 1024x1024"]
@@ -3966,6 +3992,7 @@ for f, draws in sorted(frames.items()):
     assert len(quads) == 1 and quads[0] > max(into), (f, "one quad after the model", quads, into)
     q = draws[quads[0]]
     assert q[:3] == ["indexed", 4, 5] and q[3:6] == ["800x450", 1, "30400"] and q[7] == "2d 800x450", (f, q)
+    assert q[8] == 0 and q[9] == "1 op 1 src 5 dst 6", (f, "the quad's blend and depth", q)
     shown.append(f)
 assert len(shown) >= 3, "the offscreen model and its quad in %d logged frames" % len(shown)
 print("offscreen: the model through the target and its quad in %d frames" % len(shown))

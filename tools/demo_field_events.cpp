@@ -11,23 +11,25 @@ namespace {
 
 std::string Word(int32_t v) { return ".word " + std::to_string(v) + "\n"; }
 
-// The site's parameter block: code "T00", anchor (640, 200), the map
-// picture from frame 0 (its whole 64 x 32 picture, offset (-64, -32),
+// The site's parameter block: code "T00", anchor (320, 200), the map
+// picture from frame 0 (the picture's top-left 64 x 32, offset (-64, -32),
 // scale 2, warm white up to alpha 200), the second element from frame 20
-// and the name element from frame 10 (halves of the picture).
+// and the name element from frame 150 (quarters of the map picture), late
+// enough for the name's letters (from frame 100 to 186) to show before
+// the display fades out.
 std::string SiteBlock() {
   std::string b = "site: .string \"T00\"\n.space 28\n";
-  b += Word(640) + Word(200);                          // 8, 9 anchor
+  b += Word(320) + Word(200);                          // 8, 9 anchor
   b += Word(0);                                        // 10 map picture start
   b += Word(0) + Word(0) + Word(64) + Word(32);        // 11-14 its source
   b += Word(-64) + Word(-32);                          // 15, 16 its offset
   b += Word(0);                                        // 17
   b += ".float 2.0 2.0\n";                             // 18, 19 its scale
   b += Word(255) + Word(240) + Word(220) + Word(200);  // 20-23 colour, maximum alpha
-  b += Word(20) + Word(0) + Word(0) + Word(32) + Word(16) + Word(-16) + Word(40) + Word(0);     // 24-31
-  b += Word(10) + Word(32) + Word(16) + Word(32) + Word(16) + Word(-16) + Word(-60) + Word(0);  // 32-39
-  b += ".float 1.0\n";                                                                          // 40 name scale
-  b += ".space 16\n";                                                                           // 41-44
+  b += Word(20) + Word(0) + Word(0) + Word(32) + Word(16) + Word(-16) + Word(40) + Word(0);      // 24-31
+  b += Word(150) + Word(32) + Word(16) + Word(32) + Word(16) + Word(-16) + Word(-60) + Word(0);  // 32-39
+  b += ".float 1.0\n";                                                                           // 40 name scale
+  b += ".space 16\n";                                                                            // 41-44
   return b;
 }
 
@@ -71,7 +73,7 @@ base::Result<Bytes> WriteFieldEventsScript() {
   code += TextSlot("site") + TextSlot("extraA") + TextSlot("extraB") + NativeResult(3, "set_sitename_param");
   code += IntSlot(0) + NativeCall(1, "set_town");
   code += IntSlot(11) + NativeResult(1, "is_gamestate");
-  code += WaitTicks(240);
+  code += WaitTicks(320);
   code += IntSlot(11) + NativeResult(1, "is_gamestate");
   code += "end\n.data\n";
   code += "macro: .string \"MacroCamera\"\n";
@@ -96,14 +98,41 @@ base::Result<Bytes> WriteItemInfoScript() {
   return image->bytes;
 }
 
+// 5 x 7 letters, a row of five bits each (the top bit leftmost).
+struct Glyph {
+  char letter;
+  uint8_t rows[7];
+};
+constexpr Glyph kGlyphs[] = {
+    {'M', {0x11, 0x1B, 0x15, 0x15, 0x11, 0x11, 0x11}}, {'E', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F}},
+    {'A', {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}}, {'D', {0x1E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x1E}},
+    {'O', {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}}, {'W', {0x11, 0x11, 0x11, 0x15, 0x15, 0x1B, 0x11}},
+    {'S', {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E}},
+};
+
 bool WriteDemoSiteFiles(const std::string& folder) {
   const ModelPackFiles model = DemoPlatePack();
-  Bytes texels(size_t(kDemoSitePictureWidth) * kDemoSitePictureHeight * 4);
-  for (size_t i = 0; i < texels.size(); i += 4) {
-    texels[i] = 0x40;      // blue
-    texels[i + 1] = 0xA0;  // green
-    texels[i + 2] = 0xD0;  // red
-    texels[i + 3] = 0xFF;
+  constexpr int kW = kDemoSitePictureWidth, kH = kDemoSitePictureHeight;
+  Bytes texels(size_t(kW) * kH * 4, 0);  // clear where nothing is drawn
+  auto fill = [&](int x0, int y0, int w, int h, uint8_t r, uint8_t g, uint8_t b) {
+    for (int y = y0; y < y0 + h && y < kH; ++y)
+      for (int x = x0; x < x0 + w && x < kW; ++x) {
+        uint8_t* t = &texels[(size_t(y) * kW + size_t(x)) * 4];
+        t[0] = b, t[1] = g, t[2] = r, t[3] = 0xFF;
+      }
+  };
+  fill(0, 0, 64, 32, 0xD0, 0xA0, 0x40);  // the map picture
+  // The heading band (the table's piece 0 of site 0) with a light rim.
+  fill(1, 34, 311, 46, 0xF0, 0xE8, 0xC0);
+  fill(4, 37, 305, 40, 0x30, 0x40, 0x70);
+  // The letters' cells (pieces 1-7): a cell 36 wide, then 35 wide two
+  // apart, 60 high from row 99; each letter 5 texels to a dot.
+  int u = 1;
+  for (const Glyph& g : kGlyphs) {
+    for (int row = 0; row < 7; ++row)
+      for (int col = 0; col < 5; ++col)
+        if (g.rows[row] & (0x10 >> col)) fill(u + 5 + col * 5, 99 + 12 + row * 5, 5, 5, 0xF8, 0xD8, 0x60);
+    u += u == 1 ? 38 : 37;
   }
   TextureBlockDesc block;
   block.textures2D.push_back({"U_MAP_T00", kDemoSitePictureWidth, kDemoSitePictureHeight, 1,

@@ -19,9 +19,11 @@ base::Result<Bytes> WriteFieldEventsScript();
 // ends; the window stays open.
 base::Result<Bytes> WriteItemInfoScript();
 // The site display's model and the site's picture dictionary into
-// FOLDER/UI; false when a file cannot be written.
+// FOLDER/UI; false when a file cannot be written. The picture holds the
+// map picture (its top-left 64 x 32), a heading band and, where the
+// English letter table's site 0 points, the letters of "MEADOWS".
 bool WriteDemoSiteFiles(const std::string& folder);
 // The picture's size in texels.
-constexpr int kDemoSitePictureWidth = 64, kDemoSitePictureHeight = 32;
+constexpr int kDemoSitePictureWidth = 512, kDemoSitePictureHeight = 256;
 
 }  // namespace tools

@@ -10,6 +10,7 @@
 #include "gfx/device/texture/texture_dictionary.h"
 #include "gfx/model/sys_model.h"
 #include "ui/text/font/font_string.h"
+#include "ui/text/text_language.h"
 
 namespace {
 
@@ -113,12 +114,9 @@ void DrawSite(const SiteNameDisplay& display) {
   }
   KW::CTextureBase* texture = TexDicEntryGetTexture(gSite->picture.GetEntry());
   if (texture == nullptr) return;
-  SiteQuad quads[3];
-  const int n = SiteNameQuads(display, float(texture->GetWidth()), float(texture->GetHeight()), true, quads);
-  for (int i = 0; i < n; ++i) {
-    const SiteQuad& q = quads[i];
+  for (const SiteQuad& q :
+       SiteNameQuads(display, GetTextLanguage(), float(texture->GetWidth()), float(texture->GetHeight())))
     DrawEventQuad(&gSite->picture, q.x, q.y, q.x + q.width, q.y + q.height, q.u0, q.v0, q.u1, q.v1, q.color, kKey);
-  }
 }
 
 uint32_t Argb(int32_t a, int32_t r, int32_t g, int32_t b) {
@@ -143,22 +141,33 @@ void DrawEventQuad(CSysTexObj* texture, float x0, float y0, float x1, float y1, 
   prim->Draw(kQueue, key, 0, 0);
 }
 
-int SiteNameQuads(const SiteNameDisplay& display, float tw, float th, bool nameShown, SiteQuad (&out)[3]) {
-  if (display.current < 0 || size_t(display.current) >= display.records.size() || !(tw > 0) || !(th > 0)) return 0;
+std::vector<SiteQuad> SiteNameQuads(const SiteNameDisplay& display, int language, float tw, float th) {
+  std::vector<SiteQuad> out;
+  if (display.current < 0 || size_t(display.current) >= display.records.size() || !(tw > 0) || !(th > 0)) return out;
   const SiteParams& p = display.records[size_t(display.current)].params;
   const int32_t* w = p.words;
   const float ax = float(w[8]), ay = float(w[9]);
-  int n = 0;
-  auto element = [&](int src, int offset, float sx, float sy, uint32_t color) {
-    const float u = float(w[src]), v = float(w[src + 1]), width = float(w[src + 2]), height = float(w[src + 3]);
-    out[n++] = {ax + float(w[offset]), ay + float(w[offset + 1]), width * sx, height * sy, u / tw, v / th,
-                (u + width) / tw,      (v + height) / th,         color};
+  auto quad = [&](int32_t x, int32_t y, int32_t u, int32_t v, int32_t width, int32_t height, float sx, float sy,
+                  uint32_t color) {
+    out.push_back({ax + float(x), ay + float(y), float(width) * sx, float(height) * sy, float(u) / tw, float(v) / th,
+                   (float(u) + float(width)) / tw, (float(v) + float(height)) / th, color});
   };
+  auto element = [&](int src, int offset, float sx, float sy, uint32_t color) {
+    quad(w[offset], w[offset + 1], w[src], w[src + 1], w[src + 2], w[src + 3], sx, sy, color);
+  };
+  const SiteLetterTable& table = GetSiteLetterTable(language);
+  const SiteLetters letters = SiteLettersOf(table, display.current);
   if (display.counter > w[10]) element(11, 15, p.Float(18), p.Float(19), Argb(display.mapAlpha, w[20], w[21], w[22]));
-  if (nameShown && display.counter > w[32])
+  if (letters.drawName && display.counter > w[32])
     element(33, 37, p.Float(40), p.Float(40), Argb(display.nameAlpha, 255, 255, 255));
+  for (int32_t i = letters.first; i < letters.first + letters.count; ++i) {
+    const SiteLetterPiece& piece = table.pieces[size_t(i)];
+    if (display.counter > piece.start)
+      quad(piece.x, piece.y, piece.u, piece.v, piece.width, piece.height, 1.0f, 1.0f,
+           Argb(display.letterAlpha[size_t(i)], 255, 255, 255));
+  }
   if (display.counter > w[24]) element(25, 29, 1.0f, 1.0f, Argb(display.secondAlpha, 255, 255, 255));
-  return n;
+  return out;
 }
 
 void AddShopLabelDrawing(ShopLabelHooks* hooks) {

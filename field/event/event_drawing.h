@@ -5,6 +5,7 @@
 // "U_MAP_<code>". The start-up installs them.
 #pragma once
 #include <cstdint>
+#include <vector>
 
 #include "field/event/shop_data.h"
 #include "field/event/site_name.h"
@@ -22,13 +23,14 @@ void AddShopLabelDrawing(ShopLabelHooks* hooks);
 SiteNameHooks SiteNameDrawing();
 
 // The quads of one frame of the site display, in drawing order, as the
-// draw hook lays them out for a picture of the given size: map picture,
-// name element (when `nameShown`), second element. Each {x, y, width,
-// height, u0, v0, u1, v1, colour ARGB}.
+// draw hook lays them out for a picture of the given size with the letter
+// table of text language `language`: map picture, name element (when the
+// table draws it for the site), the letter pieces that have started,
+// second element. Each {x, y, width, height, u0, v0, u1, v1, colour ARGB}.
 struct SiteQuad {
   float x, y, width, height;
   float u0, v0, u1, v1;
   uint32_t color;
 };
-int SiteNameQuads(const SiteNameDisplay& display, float textureWidth, float textureHeight, bool nameShown,
-                  SiteQuad (&out)[3]);
+std::vector<SiteQuad> SiteNameQuads(const SiteNameDisplay& display, int language, float textureWidth,
+                                    float textureHeight);

@@ -5,9 +5,11 @@
 #include <cstring>
 
 #include "base/bytes.h"
+#include "engine/file/load_file.h"
 #include "engine/sysflag.h"
 #include "script/command_table.h"
 #include "script/commands/command_access.h"
+#include "ui/text/text_language.h"
 
 namespace {
 
@@ -100,6 +102,7 @@ bool ShowSiteName(int32_t index) {
   gDisplay.shown = true;
   if (gHooks.load) gHooks.load(gDisplay.records[size_t(index)].params.code);
   gDisplay.mapAlpha = gDisplay.nameAlpha = gDisplay.secondAlpha = 0;
+  gDisplay.letterAlpha.fill(0);
   gDisplay.finishing = false;
   if (!TaskCreate(&gDisplay.work, 1, WorkTask, kPriority, &gDisplay, "TaskWorkSiteName")) gDisplay.work = 0;
   if (!TaskCreate(&gDisplay.draw, 6, DrawTask, kPriority, &gDisplay, "TaskDrawSiteName")) gDisplay.draw = 0;
@@ -127,6 +130,17 @@ void SiteNameWorkFrame() {
   if (gDisplay.counter > w[kNameStart]) {
     gDisplay.nameAlpha = Step(gDisplay.nameAlpha, s, 255);
     if (gDisplay.nameAlpha == 255) gDisplay.finishing = true;
+  }
+  const SiteLetterTable& table = GetSiteLetterTable(GetTextLanguage());
+  const SiteLetters letters = SiteLettersOf(table, gDisplay.current);
+  for (int32_t i = letters.first; i < letters.first + letters.count; ++i) {
+    if (gDisplay.counter <= table.pieces[size_t(i)].start) continue;
+    int32_t& alpha = gDisplay.letterAlpha[size_t(i)];
+    const bool hidden = alpha == 0;
+    alpha = Step(alpha, s, 255);
+    if (hidden && alpha > 0)
+      DebugPrintf("site name %s: letter %d of %d shows\n", gDisplay.records[size_t(gDisplay.current)].params.code,
+                  i - letters.first + 1, letters.count);
   }
   if (gDisplay.counter > w[kSecondStart]) gDisplay.secondAlpha = Step(gDisplay.secondAlpha, s, 255);
   if (s < 0 && gHooks.setModelAlpha) gHooks.setModelAlpha(float(gDisplay.nameAlpha) / 255.0f);

@@ -3,17 +3,20 @@
 // animated model, fading in on their own schedules, holding while the
 // model's animation runs, then fading out together. Control is locked
 // while it shows. Scripts register the sites first (up to 49) and show one
-// by index later.
+// by index later. The name's letter pieces come from the letter table of
+// the text language (field/event/site_letters.h) and fade in one by one.
 //
 // The model, the texture dictionary and the drawing belong to the layers
 // above, which install the hooks below; without them nothing is loaded or
 // drawn and the model counts as not animating.
 #pragma once
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
 #include "engine/task.h"
+#include "field/event/site_letters.h"
 
 constexpr int32_t kSiteRecordsMax = 49;
 constexpr size_t kSiteParamSize = 180;
@@ -59,6 +62,9 @@ struct SiteNameDisplay {
   int32_t mapAlpha = 0;
   int32_t nameAlpha = 0;
   int32_t secondAlpha = 0;
+  // The running alphas of the letter pieces, by piece of the language's
+  // table.
+  std::array<int32_t, kSiteLetterPiecesMax> letterAlpha{};
   bool shown = false;
   bool finishing = false;
   TaskHandle work = 0;

@@ -709,6 +709,7 @@ constexpr const char* kOffscreenTexture = "EFFECT_OFFSCREEN";
 
 struct OffscreenState {
   Matrix4 view, projection;
+  bool materialBlend = true;
 };
 OffscreenState gOffscreen;
 
@@ -728,12 +729,20 @@ void BeginOffscreen(uint64_t) {
   GfxSetProjectionMatrix(&projection);
   GfxSetAlphaBlendEnable(1);
   GfxSetBlendFunc(2, 1, 1, 2, 1, 1);
+  // The model's own alpha goes into the target, where the quad's blend
+  // reads it: the materials' draw modes would write colour alone (leaving
+  // the cleared alpha 0, so the quad showed nothing) and blend by their own
+  // factors.
+  gOffscreen.materialBlend = GfxGetRenderStateCache().modelDrawModeEnable != 0;
+  GfxSetMaterialBlendEnable(false);
+  GfxSetColorWriteEnable(15);
 }
 
 void EndOffscreen(uint64_t) {
   RenderTarget* t = GetEffectRenderTarget();
   if (!t) return;
   RenderTarget::EndRender(t);
+  GfxSetMaterialBlendEnable(gOffscreen.materialBlend);
   GfxSetViewMatrix(&gOffscreen.view);
   GfxSetProjectionMatrix(&gOffscreen.projection);
 }
@@ -748,6 +757,17 @@ CSysTexObj* OffscreenTexture() {
   if (!entry) return nullptr;
   texture.SetEntry(entry);
   return &texture;
+}
+
+// The quad's own states: the normal alpha blend (the target's alpha
+// shows the field through where the model is not) with depth off, whatever
+// the 2D draw before it left (kind 4's screen copy blends by the factor).
+void OffscreenQuadStates(uint64_t) {
+  namespace d3d = gfx::render::d3d;
+  GfxSetAlphaBlendEnable(1);
+  GfxSetBlendFunc(d3d::kSrcAlpha, d3d::kAdd, d3d::kInvSrcAlpha, d3d::kZero, d3d::kAdd, d3d::kOne);
+  GfxSetZEnable(0);
+  GfxSetZWriteEnable(0);
 }
 
 void Kind5DrawBegin() {
@@ -780,6 +800,7 @@ void Kind5Draw(uint64_t handle) {
     v[i].color = colour;
     v[i].w = 1.0f;
   }
+  PostRenderCallbackArgs(kQuadQueue, int32_t(p->drawPriority), OffscreenQuadStates, 0);
   prim->Begin(CSysPrimitive::kTriangleStrip);
   prim->AddVertices(v, 4);
   prim->SetTexture(texture, nullptr);

@@ -28,7 +28,13 @@
 #include "field/object/field_objects.h"
 #include "field/object/gadget_resources.h"
 #include "gfx/device/front/front_test_env.h"
+#include "gfx/device/front/render_state.h"
+#include "gfx/device/front/sys_primitive.h"
 #include "gfx/device/queue/frame_triple_buffer.h"
+#include "gfx/device/queue/render_queue.h"
+#include "gfx/device/texture/texture_dictionary.h"
+#include "gfx/render/frame/d3d_values.h"
+#include "platform/d3d11/standin.h"
 #include "gfx/model/chara_render_hooks.h"
 #include "gfx/model/sys_model.h"
 #include "gfx/render/frame/model_manager.h"
@@ -473,6 +479,73 @@ TEST_F(ModelKinds, AModelNamedByASlashSetDrawsItsTrail) {
   SceneObjectRelease(&gone, false);
   EXPECT_FALSE(SceneObjectHasSlashTrail(model));
   BTL::ReleaseBtlPack();
+}
+
+// Kind 5's model writes its colour and alpha into the target (its
+// materials' draw modes would leave the cleared alpha), and the quad blends
+// the target's picture over the field by that alpha with depth off,
+// whatever blend the 2D draw before it left: here kind 4's screen copy,
+// which blends by the blend factor with depth on.
+TEST_F(ModelKinds, AnOffscreenModelWritesItsAlphaAndItsQuadBlendsByIt) {
+  const bool queuesOwned = !RenderQueuesReady();
+  ASSERT_TRUE(RenderQueuesInit());
+  const bool primitiveOwned = GetSysPrimitive()->GetVertexCapacity() == 0;
+  if (primitiveOwned) ASSERT_TRUE(InitSysPrimitive());
+  EffectSystemStart();  // the offscreen target
+  ASSERT_NE(GetEffectRenderTarget(), nullptr);
+  const uint64_t h = Make(5);
+  ASSERT_NE(h, 0u);
+  Frame(5);
+  static uint32_t frame = 5000;
+  RenderQueuesBeginFrame(++frame);
+  PostRenderCallbackArgs(
+      1, int32_t(SceneObjectGetParams(h)->drawPriority) - 8,
+      [](uint64_t) {
+        namespace d3d = gfx::render::d3d;
+        GfxSetAlphaBlendEnable(1);
+        GfxSetBlendFunc(d3d::kBlendFactor, d3d::kAdd, d3d::kInvBlendFactor, d3d::kZero, d3d::kAdd, d3d::kOne);
+        GfxSetZEnable(1);
+        GfxSetZWriteEnable(1);
+      },
+      0);
+  DrawSceneObjects(5);
+  RenderQueuesEndFrame();
+  FrameHandOverAcquire(FrameHandOverSubmit());
+  namespace d11 = platform::d3d11;
+  ID3D11DeviceContext* ctx = GfxGetDevice()->GetImmediateContext();
+  d11::ClearDraws(ctx);
+  GetRenderListForQueue(0)->RunAll();
+  const std::vector<d11::DrawRecord> model = d11::Draws(ctx);
+  EXPECT_TRUE(GfxGetRenderStateCache().modelDrawModeEnable) << "the materials' blending given back";
+  d11::ClearDraws(ctx);
+  GetRenderListForQueue(1)->RunAll();
+  const std::vector<d11::DrawRecord> draws = d11::Draws(ctx);
+  d11::ClearDraws(ctx);
+  RenderQueuesFrameDrawn(frame);
+  if (queuesOwned) RenderQueuesTermForTest();
+  if (primitiveOwned) TermSysPrimitive();
+  ASSERT_FALSE(model.empty()) << "the model into the target";
+  for (const d11::DrawRecord& d : model) {
+    const D3D11_RENDER_TARGET_BLEND_DESC& b = d.blend.RenderTarget[0];
+    EXPECT_EQ(b.RenderTargetWriteMask, D3D11_COLOR_WRITE_ENABLE_ALL) << "colour and alpha";
+    if (d.hasBlend && b.BlendEnable) {
+      EXPECT_EQ(b.SrcBlend, D3D11_BLEND_ONE);
+      EXPECT_EQ(b.DestBlend, D3D11_BLEND_ZERO);
+      EXPECT_EQ(b.SrcBlendAlpha, D3D11_BLEND_ONE);
+      EXPECT_EQ(b.DestBlendAlpha, D3D11_BLEND_ZERO);
+    }
+  }
+  ASSERT_EQ(draws.size(), 1u) << "the quad alone in the 2D list";
+  const d11::DrawRecord& q = draws[0];
+  const D3D11_RENDER_TARGET_BLEND_DESC& b = q.blend.RenderTarget[0];
+  ASSERT_TRUE(q.hasBlend);
+  EXPECT_TRUE(b.BlendEnable);
+  EXPECT_EQ(b.SrcBlend, D3D11_BLEND_SRC_ALPHA);
+  EXPECT_EQ(b.DestBlend, D3D11_BLEND_INV_SRC_ALPHA);
+  EXPECT_EQ(b.BlendOp, D3D11_BLEND_OP_ADD);
+  EXPECT_EQ(b.SrcBlendAlpha, D3D11_BLEND_ZERO);
+  EXPECT_EQ(b.DestBlendAlpha, D3D11_BLEND_ONE);
+  EXPECT_FALSE(q.hasDepthStencil && q.depthStencil.DepthEnable) << "depth off";
 }
 
 // Kind 5: the model's sections without a render instance, its clock as
