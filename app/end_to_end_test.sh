@@ -3504,11 +3504,12 @@ PY
 # walks the leader north into the symbol's sight (500), it chases, and the
 # touch starts the path's battle: encounter 302, group 203, a wolf (101)
 # and a slime (100) against the three. The field battle's event leaves the
-# end to the fight: B, the normal attack, every 20 frames of its first
-# 4400 takes the slime's 400 HP and the wolf's 60 hit by hit (about 160
-# presses, some 3200 frames), both go down and the victory follows; A
-# every 30 frames to 4800 passes the result screen and the three growth
-# notices. The victory's
+# end to the fight: B, the normal attack, every 20 frames takes the slime's
+# 400 HP and the wolf's 60 hit by hit (about 160 presses, some 3200
+# frames), both go down and the victory follows; the presses end there (the
+# anchor "!battle:won": B on the result screen would skip it and its growth
+# notices), and A every 30 frames from then passes the result screen and
+# the three growth notices until the battle is over. The victory's
 # result: experience 3030 + 3000 and money 2020 + 2000 (the enemy records'
 # 30 and 20 times their ids; the bonus follows the fight's length), each
 # member at level 18. After the battle the path is there again, under its
@@ -3530,10 +3531,10 @@ printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file pathma
   echo "30@map:dmap01 press lefty 0.5"
   echo "1@battle:fighting release lefty"
   echo "# The fight, then the result."
-  for f in $(seq 20 20 4400); do echo "$f@battle:fighting hold 3 b"; done
-  for f in $(seq 30 30 4800); do echo "$f@battle:fighting hold 2 a"; done
+  for f in $(seq 20 20 6000); do echo "$f@battle:fighting hold 3 b"; done
+  for f in $(seq 30 30 3000); do echo "$f@!battle:won hold 2 a"; done
   echo "# Back on the path, then south by the way back to the demo map."
-  echo "30@battle:over hold 2 rightx 0.2"
+  echo "30@!battle:over hold 2 rightx 0.2"
   echo "30@map:dmap01 press lefty -0.5"
   echo "1@map:dmap00 release lefty"
 } >"$tmp/pathmap.input"
@@ -3542,7 +3543,7 @@ wait_for="^zandu: input script: frame [0-9]*: anchor map:dmap00 (line $home) rea
 run pathmap "$tmp/demo" 1 --accept-agreement --input-script "$tmp/pathmap.input"
 wait_for= linger= wait_seconds=
 anchors=$(sed -n 's/^zandu: input script: frame [0-9]*: anchor \(.*\) (line [0-9]*) reached$/\1/p' "$tmp/pathmap.err" | tr '\n' ',')
-[ "$anchors" = "title,map:dmap00,map:dmap01,battle:fighting,battle:over,map:dmap01,map:dmap00," ] ||
+[ "$anchors" = "title,map:dmap00,map:dmap01,battle:fighting,!battle:won,!battle:over,map:dmap01,map:dmap00," ] ||
   fail "pathmap: the anchors reached '$anchors'"
 python3 - "$tmp/pathmap.err" <<'PY' || fail "pathmap: $(grep -E "entered map |npc: symbol|encounter|battle: (unit 900. created|result|growth)|on the map" "$tmp/pathmap.err" | tr '\n' ';')"
 import re, sys
@@ -3649,7 +3650,7 @@ lines = [l[len("zandu: "):].rstrip("\n") for l in open(sys.argv[1], errors="repl
 anchors = [m[1] for l in lines if (m := re.fullmatch(r"input script: frame \d+: anchor (\S+) \(line \d+\) reached", l))]
 assert anchors == ["window:open", "window:closed"] * 3 + ["window:open", "title", "map:dmap00", "window:open",
                    "window:closed", "window:open", "scene:3:open", "scene:3:closed", "window:open",
-                   "window:closed", "map:dmap01", "battle:fighting", "battle:over", "map:dmap01",
+                   "window:closed", "map:dmap01", "battle:fighting", "!battle:won", "!battle:over", "map:dmap01",
                    "scene:2:open", "scene:2:closed", "map:dmap00", "scene:11:open"], anchors
 want = ["boot: logos over", "title: end-user agreement accepted", "entered map dmap00 at (0, 0, 0)",
         "treasure: box 1 opened: item 1 x1 (1 held), money 100 (600 held)", "item window: closed",
@@ -3670,8 +3671,12 @@ for w in want:
     assert at < len(lines), "missing, or out of order: " + (w if isinstance(w, str) else w.pattern)
 assert sum(l.startswith("select window 22") for l in lines) == 1, "not one answer to the card player"
 assert not any(l.startswith("poker: started") for l in lines), "a hand of poker after No"
+# The pad won the fight: each enemy's HP fell to 0 and it went down before
+# the victory.
 won = lines.index("battle: flow k8")
-assert all("battle: unit %d down" % u in lines[:won] for u in (9003, 9004)), "the enemies not down before the victory"
+for unit in (9003, 9004):
+    hp = [int(m[1]) for l in lines[:won] if (m := re.fullmatch(r"battle: unit %d HP \d+ -> (\d+)" % unit, l))]
+    assert hp and hp[-1] == 0 and "battle: unit %d down" % unit in lines[:won], (unit, hp[-3:])
 state = open(sys.argv[4]).read().splitlines()
 assert len(state) == 1, "state lines: %s" % state
 m = re.fullmatch(r"state: map (\S+) at \((\S+), (\S+)\) heading (\S+), money (\d+), items (.*), "
