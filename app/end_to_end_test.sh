@@ -3511,8 +3511,11 @@ PY
 # notices), and A every 30 frames from then passes the result screen and
 # the three growth notices until the battle is over. The victory's
 # result: experience 3030 + 3000 and money 2020 + 2000 (the enemy records'
-# 30 and 20 times their ids; the bonus follows the fight's length), each
-# member at level 18. After the battle the path is there again, under its
+# 30 and 20 times their ids) and no bonus experience: its grade points
+# come from the highest combo (0, the tally line says), a fight shorter
+# than 1800 frames and an unhurt party, none of which this fight has. So
+# each member, from the new game's 0, has 6030: level 11 of the demo's
+# table (50 (L - 1)^2: 5000 for 11, 6050 for 12). After the battle the path is there again, under its
 # mist, its symbol removed with the win and the path's piece back on the
 # field's music index; the stick held half down then walks the leader
 # south into the way back, which returns it to the demo map at (0, -450),
@@ -3557,10 +3560,9 @@ want = ["entered map dmap00 at (0, 0, 0)", "npc: symbol 1 placed (DEMO_WOLF)",
         "battle: unit 9000 created, character 1, side 1", "battle: unit 9001 created, character 2, side 1",
         "battle: unit 9002 created, character 3, side 1", "battle: unit 9003 created, character 101, side 2",
         "battle: unit 9004 created, character 100, side 2", "battle: flow k8",
-        re.compile(r"battle: result experience 6030 bonus experience \d+ money 4020"),
-        re.compile(r"battle: result handed out, leader experience \d+"),
-        "battle: growth notice, character 1 level 18: level-up", "battle: growth notice, character 2 level 18: level-up",
-        "battle: growth notice, character 3 level 18: level-up", "battle: flow k11", mist % "0.00",
+        "battle: result experience 6030 bonus experience 0 money 4020", "battle: result handed out, leader experience 6030",
+        "battle: growth notice, character 1 level 11: level-up", "battle: growth notice, character 2 level 11: level-up",
+        "battle: growth notice, character 3 level 11: level-up", "battle: flow k11", mist % "0.00",
         re.compile(r"input script: frame \d+: anchor map:dmap01 \(line \d+\) reached"),
         "input script: on the map: music MUS_DEMO_B on index 0, encounter symbols 0",
         "entered map dmap00 at (0, 0, -450)", "npc: symbol 1 placed (DEMO_WOLF)"]
@@ -3657,9 +3659,9 @@ want = ["boot: logos over", "title: end-user agreement accepted", "entered map d
         "shop: item 611 x 1 settled, held 1", "shop: deal of mode 1 settled for 200, money 400",
         "select window 22: answer 1", "entered map dmap01 at (0, 0, -600)",
         "encounter: symbol battle, group 302, stage 0, formation 0, symbols 1, mode 0x0", "battle: flow k8",
-        re.compile(r"battle: result experience 6030 bonus experience \d+ money 4020"),
-        "battle: growth notice, character 1 level 18: level-up", "battle: growth notice, character 2 level 18: level-up",
-        "battle: growth notice, character 3 level 18: level-up", "battle: flow k11",
+        "battle: result experience 6030 bonus experience 0 money 4020",
+        "battle: growth notice, character 1 level 11: level-up", "battle: growth notice, character 2 level 11: level-up",
+        "battle: growth notice, character 3 level 11: level-up", "battle: flow k11",
         "equipment screen: member 0 slot 0 item 611, worn 611", "menu scene 2 closed: flags 3 0, 9 0, frame interval 1",
         "entered map dmap00 at (0, 0, -450)", "save point: sound SEL_KZ5_SYS_SAVE_POINT00",
         re.compile(r"state: .*"), "save screen: slot 0 saved"]
@@ -3687,7 +3689,9 @@ assert m[1] == "dmap00" and (x + 300) ** 2 + (z + 300) ** 2 <= 50 ** 2, "not sav
 # 500 of a new game, 100 from the box, 200 for the sword, 4020 from the battle.
 assert m[5] == "4420", "money %s (expected 500 + 100 - 200 + 4020)" % m[5]
 assert m[7].startswith("1=611/"), "the sword not worn: " + m[7]
+# The battle's 6030 (no bonus, as in the path map case) on a new game's 0.
 leader = re.search(r"leader experience (\d+)", next(l for l in lines if l.startswith("battle: result handed out")))[1]
+assert leader == "6030", "the leader's experience after the battle %s (expected 6030)" % leader
 assert m[8].startswith("1=%s " % leader), "the leader's experience %s (the battle handed out %s)" % (m[8], leader)
 data = open(sys.argv[3], "rb").read()
 play, money = struct.unpack_from("<I", data, 20)[0], struct.unpack_from("<i", data, 32)[0]

@@ -54,10 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const std::vector<is::Anchor>& anchors = script->anchors;
   for (size_t i = 0; i < anchors.size(); ++i) {
-    // A new moment is a different anchor from the one before.
+    // A new moment is a different anchor from the one before ("!" counts).
     if (i > 0) {
       const is::Anchor &a = anchors[i - 1], &b = anchors[i];
-      CHECK(a.line < b.line && !(a.kind == b.kind && a.map == b.map && a.scene == b.scene));
+      CHECK(a.line < b.line && !(a.kind == b.kind && a.map == b.map && a.scene == b.scene && a.cuts == b.cuts));
     }
   }
   std::map<std::pair<int, int32_t>, is::ScriptEvent> last;
