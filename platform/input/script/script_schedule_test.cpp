@@ -146,7 +146,7 @@ TEST(InputScriptSchedule, ACuttingAnchorEndsTheMomentBeforeAndLetsGoOfItsControl
   // after it; none once the last moment has come.
   std::vector<size_t> want(18, 1);
   want.insert(want.end(), {0, 0});
-  EXPECT_EQ(asked, want);
+  ASSERT_EQ(asked, want);
   EXPECT_EQ(gAsked[1], "battle:fighting");
   EXPECT_EQ(gAsked[2], "!battle:won");
   EXPECT_EQ(gAsked[12], "!battle:over");
