@@ -3526,12 +3526,19 @@ PY
 # (out in the mist) and the way back at (0, -900); the stick held half up
 # walks the leader north into the symbol's sight (500), it chases, and the
 # touch starts the path's battle: encounter 302, group 203, a wolf (101)
-# and a slime (100) against the three. B, the normal attack, every 20
-# frames of the fight's first 100; A every 30 frames from 240 to 720
-# passes the result screen and the three growth notices. The victory's
+# and a slime (100) against the three. The field battle's event leaves the
+# end to the fight: B, the normal attack, every 20 frames takes the slime's
+# 400 HP and the wolf's 60 hit by hit (about 160 presses, some 3200
+# frames), both go down and the victory follows; the presses end there (the
+# anchor "!battle:won": B on the result screen would skip it and its growth
+# notices), and A every 30 frames from then passes the result screen and
+# the three growth notices until the battle is over. The victory's
 # result: experience 3030 + 3000 and money 2020 + 2000 (the enemy records'
-# 30 and 20 times their ids; the bonus follows the fight's length), each
-# member at level 18. After the battle the path is there again, under its
+# 30 and 20 times their ids) and no bonus experience: its grade points
+# come from the highest combo (0, the tally line says), a fight shorter
+# than 1800 frames and an unhurt party, none of which this fight has. So
+# each member, from the new game's 0, has 6030: level 11 of the demo's
+# table (50 (L - 1)^2: 5000 for 11, 6050 for 12). After the battle the path is there again, under its
 # mist, its symbol removed with the win and the path's piece back on the
 # field's music index; the stick held half down then walks the leader
 # south into the way back, which returns it to the demo map at (0, -450),
@@ -3550,19 +3557,19 @@ printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file pathma
   echo "30@map:dmap01 press lefty 0.5"
   echo "1@battle:fighting release lefty"
   echo "# The fight, then the result."
-  for f in $(seq 20 20 100); do echo "$f@battle:fighting hold 3 b"; done
-  for f in $(seq 240 30 720); do echo "$f@battle:fighting hold 2 a"; done
+  for f in $(seq 20 20 6000); do echo "$f@battle:fighting hold 3 b"; done
+  for f in $(seq 30 30 3000); do echo "$f@!battle:won hold 2 a"; done
   echo "# Back on the path, then south by the way back to the demo map."
-  echo "30@battle:over hold 2 rightx 0.2"
+  echo "30@!battle:over hold 2 rightx 0.2"
   echo "30@map:dmap01 press lefty -0.5"
   echo "1@map:dmap00 release lefty"
 } >"$tmp/pathmap.input"
 home=$(grep -n "^1@map:dmap00 release lefty" "$tmp/pathmap.input" | cut -d: -f1)
-wait_for="^zandu: input script: frame [0-9]*: anchor map:dmap00 (line $home) reached$" linger=1
+wait_for="^zandu: input script: frame [0-9]*: anchor map:dmap00 (line $home) reached$" linger=1 wait_seconds=400
 run pathmap "$tmp/demo" 1 --accept-agreement --input-script "$tmp/pathmap.input"
-wait_for= linger=
+wait_for= linger= wait_seconds=
 anchors=$(sed -n 's/^zandu: input script: frame [0-9]*: anchor \(.*\) (line [0-9]*) reached$/\1/p' "$tmp/pathmap.err" | tr '\n' ',')
-[ "$anchors" = "title,map:dmap00,map:dmap01,battle:fighting,battle:over,map:dmap01,map:dmap00," ] ||
+[ "$anchors" = "title,map:dmap00,map:dmap01,battle:fighting,!battle:won,!battle:over,map:dmap01,map:dmap00," ] ||
   fail "pathmap: the anchors reached '$anchors'"
 python3 - "$tmp/pathmap.err" <<'PY' || fail "pathmap: $(grep -E "entered map |npc: symbol|encounter|battle: (unit 900. created|result|growth)|on the map" "$tmp/pathmap.err" | tr '\n' ';')"
 import re, sys
@@ -3576,10 +3583,9 @@ want = ["entered map dmap00 at (0, 0, 0)", "npc: symbol 1 placed (DEMO_WOLF)",
         "battle: unit 9000 created, character 1, side 1", "battle: unit 9001 created, character 2, side 1",
         "battle: unit 9002 created, character 3, side 1", "battle: unit 9003 created, character 101, side 2",
         "battle: unit 9004 created, character 100, side 2", "battle: flow k8",
-        re.compile(r"battle: result experience 6030 bonus experience \d+ money 4020"),
-        re.compile(r"battle: result handed out, leader experience \d+"),
-        "battle: growth notice, character 1 level 18: level-up", "battle: growth notice, character 2 level 18: level-up",
-        "battle: growth notice, character 3 level 18: level-up", "battle: flow k11", mist % "0.00",
+        "battle: result experience 6030 bonus experience 0 money 4020", "battle: result handed out, leader experience 6030",
+        "battle: growth notice, character 1 level 11: level-up", "battle: growth notice, character 2 level 11: level-up",
+        "battle: growth notice, character 3 level 11: level-up", "battle: flow k11", mist % "0.00",
         re.compile(r"input script: frame \d+: anchor map:dmap01 \(line \d+\) reached"),
         "input script: on the map: music MUS_DEMO_B on index 0, encounter symbols 0",
         "entered map dmap00 at (0, 0, -450)", "npc: symbol 1 placed (DEMO_WOLF)"]
@@ -3594,6 +3600,12 @@ arrived = lines.index("entered map dmap01 at (0, 0, -600)")
 changes = [l for l in lines[arrived + 1:] if l.startswith("entered map ")]
 assert changes == ["entered map dmap00 at (0, 0, -450)"], changes
 assert not any(l.startswith("battle: growth notice, character 4") for l in lines), "a fourth member grew"
+# The pad decided the fight: each enemy's HP fell to 0 and it went down
+# before the victory.
+won = lines.index("battle: flow k8")
+for unit in (9003, 9004):
+    hp = [int(m[1]) for l in lines[:won] if (m := re.fullmatch(r"battle: unit %d HP \d+ -> (\d+)" % unit, l))]
+    assert hp and hp[-1] == 0 and "battle: unit %d down" % unit in lines[:won], (unit, hp[-3:])
 PY
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "pathmap: the game did not run on"
 end_case
@@ -3663,16 +3675,16 @@ lines = [l[len("zandu: "):].rstrip("\n") for l in open(sys.argv[1], errors="repl
 anchors = [m[1] for l in lines if (m := re.fullmatch(r"input script: frame \d+: anchor (\S+) \(line \d+\) reached", l))]
 assert anchors == ["window:open", "window:closed"] * 3 + ["window:open", "title", "map:dmap00", "window:open",
                    "window:closed", "window:open", "scene:3:open", "scene:3:closed", "window:open",
-                   "window:closed", "map:dmap01", "battle:fighting", "battle:over", "map:dmap01",
+                   "window:closed", "map:dmap01", "battle:fighting", "!battle:won", "!battle:over", "map:dmap01",
                    "scene:2:open", "scene:2:closed", "map:dmap00", "scene:11:open"], anchors
 want = ["boot: logos over", "title: end-user agreement accepted", "entered map dmap00 at (0, 0, 0)",
         "treasure: box 1 opened: item 1 x1 (1 held), money 100 (600 held)", "item window: closed",
         "shop: item 611 x 1 settled, held 1", "shop: deal of mode 1 settled for 200, money 400",
         "select window 22: answer 1", "entered map dmap01 at (0, 0, -600)",
         "encounter: symbol battle, group 302, stage 0, formation 0, symbols 1, mode 0x0", "battle: flow k8",
-        re.compile(r"battle: result experience 6030 bonus experience \d+ money 4020"),
-        "battle: growth notice, character 1 level 18: level-up", "battle: growth notice, character 2 level 18: level-up",
-        "battle: growth notice, character 3 level 18: level-up", "battle: flow k11",
+        "battle: result experience 6030 bonus experience 0 money 4020",
+        "battle: growth notice, character 1 level 11: level-up", "battle: growth notice, character 2 level 11: level-up",
+        "battle: growth notice, character 3 level 11: level-up", "battle: flow k11",
         "equipment screen: member 0 slot 0 item 611, worn 611", "menu scene 2 closed: flags 3 0, 9 0, frame interval 1",
         "entered map dmap00 at (0, 0, -450)", "save point: sound SEL_KZ5_SYS_SAVE_POINT00",
         re.compile(r"state: .*"), "save screen: slot 0 saved"]
@@ -3684,6 +3696,12 @@ for w in want:
     assert at < len(lines), "missing, or out of order: " + (w if isinstance(w, str) else w.pattern)
 assert sum(l.startswith("select window 22") for l in lines) == 1, "not one answer to the card player"
 assert not any(l.startswith("poker: started") for l in lines), "a hand of poker after No"
+# The pad won the fight: each enemy's HP fell to 0 and it went down before
+# the victory.
+won = lines.index("battle: flow k8")
+for unit in (9003, 9004):
+    hp = [int(m[1]) for l in lines[:won] if (m := re.fullmatch(r"battle: unit %d HP \d+ -> (\d+)" % unit, l))]
+    assert hp and hp[-1] == 0 and "battle: unit %d down" % unit in lines[:won], (unit, hp[-3:])
 state = open(sys.argv[4]).read().splitlines()
 assert len(state) == 1, "state lines: %s" % state
 m = re.fullmatch(r"state: map (\S+) at \((\S+), (\S+)\) heading (\S+), money (\d+), items (.*), "
@@ -3694,7 +3712,9 @@ assert m[1] == "dmap00" and (x + 300) ** 2 + (z + 300) ** 2 <= 50 ** 2, "not sav
 # 500 of a new game, 100 from the box, 200 for the sword, 4020 from the battle.
 assert m[5] == "4420", "money %s (expected 500 + 100 - 200 + 4020)" % m[5]
 assert m[7].startswith("1=611/"), "the sword not worn: " + m[7]
+# The battle's 6030 (no bonus, as in the path map case) on a new game's 0.
 leader = re.search(r"leader experience (\d+)", next(l for l in lines if l.startswith("battle: result handed out")))[1]
+assert leader == "6030", "the leader's experience after the battle %s (expected 6030)" % leader
 assert m[8].startswith("1=%s " % leader), "the leader's experience %s (the battle handed out %s)" % (m[8], leader)
 data = open(sys.argv[3], "rb").read()
 play, money = struct.unpack_from("<I", data, 20)[0], struct.unpack_from("<i", data, 32)[0]

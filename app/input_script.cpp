@@ -77,6 +77,12 @@ bool BattleFighting() {
   return root && root->IsBattleRunning() && root->IsStartUpFinished();
 }
 
+// The flow's victory state: the victory sequence, its result and growth.
+bool BattleWon() {
+  BTL::CBtlMainRoot* root = BTL::GetBtlMainRoot();
+  return root && root->Exec().GetWin() != nullptr;
+}
+
 bool BattleOver() { return !BTL::GetBtlMainRoot() && !BTL::IsBattleActive(); }
 
 bool SceneOpen(int32_t id) {
@@ -88,7 +94,8 @@ bool SceneOpen(int32_t id) {
 }  // namespace
 
 void InstallInputScriptAnchors() {
-  is::SetAnchorQueries(is::AnchorQueries{TitleIdle, MapReady, WindowOpen, BattleFighting, BattleOver, SceneOpen});
+  is::SetAnchorQueries(
+      is::AnchorQueries{TitleIdle, MapReady, WindowOpen, BattleFighting, BattleWon, BattleOver, SceneOpen});
 }
 
 bool SetInputScriptOption(const std::string& path) {

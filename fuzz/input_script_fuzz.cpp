@@ -3,7 +3,10 @@
 // anchors' order, each group in frame order, one a frame per control,
 // buttons and keys alternating down and up from down, a control counted
 // from the start or from anchors only; written back out as one press or
-// release a line, it must read again to the same events and anchors.
+// release a line, it must read again to the same events and anchors. Its
+// schedule, played against anchors that hold by the input's bytes (cutting
+// anchors among them), plays each event at most once and in the script's
+// order, those counted from the start in their own frames.
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -13,6 +16,7 @@
 
 #include "fuzz/fuzz_check.h"
 #include "platform/input/script/script_file.h"
+#include "platform/input/script/script_schedule.h"
 
 namespace is = platform::input_script;
 
@@ -41,6 +45,41 @@ std::string LineOf(const is::ScriptEvent& e, const std::vector<is::Anchor>& anch
   return line + " press " + name + " " + value + "\n";
 }
 
+// Whether an anchor holds in a frame: a bit of the input's bytes.
+std::string_view gBits;
+uint32_t gFrame = 0;
+bool BitsHold(const is::Anchor& a) {
+  if (gBits.empty()) return true;
+  const size_t bit = (size_t(gFrame) * 7 + size_t(a.kind) * 3 + a.line) % (gBits.size() * 8);
+  return (uint8_t(gBits[bit / 8]) >> (bit % 8)) & 1;
+}
+
+void PlaySchedule(const is::InputScript& script, std::string_view bits) {
+  gBits = bits;
+  gFrame = 0;
+  is::ScriptSchedule schedule(script, BitsHold);
+  const std::vector<is::ScriptEvent>& events = script.events;
+  size_t start = 0, anchored = 0;  // where the next played event may be found
+  std::vector<is::ScriptEvent> out;
+  for (int f = 0; f < 3000 && !schedule.Finished(); ++f) {
+    ++gFrame;
+    out.clear();
+    const uint32_t reached = schedule.Step(&out);
+    CHECK(reached <= script.anchors.size());
+    for (const is::ScriptEvent& e : out) {
+      if (e.anchor == 0) {
+        CHECK(start < events.size() && events[start] == e && e.frame == schedule.Frame());
+        ++start;
+        continue;
+      }
+      if (anchored < start) anchored = start;
+      while (anchored < events.size() && !(events[anchored] == e)) ++anchored;
+      CHECK(anchored < events.size());
+      ++anchored;
+    }
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -54,10 +93,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   const std::vector<is::Anchor>& anchors = script->anchors;
   for (size_t i = 0; i < anchors.size(); ++i) {
-    // A new moment is a different anchor from the one before.
+    // A new moment is a different anchor from the one before ("!" counts).
     if (i > 0) {
       const is::Anchor &a = anchors[i - 1], &b = anchors[i];
-      CHECK(a.line < b.line && !(a.kind == b.kind && a.map == b.map && a.scene == b.scene));
+      CHECK(a.line < b.line && !(a.kind == b.kind && a.map == b.map && a.scene == b.scene && a.cuts == b.cuts));
     }
   }
   std::map<std::pair<int, int32_t>, is::ScriptEvent> last;
@@ -92,5 +131,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (size_t i = 0; i < anchors.size(); ++i)
     CHECK(is::DescribeAnchor(again->anchors[i]) == is::DescribeAnchor(anchors[i]));
+  PlaySchedule(*script, text);
   return 0;
 }

@@ -20,6 +20,7 @@ static fuzz::Register r("input_script_fuzz", [](const fuzz::Emit& emit) {
   emit("words", bytes("0 press a\n1 tap b\n2 hold x y\n3 press key\n4 press righty 2\n"));
   emit("anchors", bytes("5 press y\n10@title hold 2 a\n20@map:dmap00 hold 90 leftx -0.5\n130@MAP:dmap00 hold 2 a\n"
                         "2@window:open hold 2 b\n1@window:closed press x\n3@battle:fighting release x\n"
-                        "1@battle:over press dpup\n2@scene:11:open hold 1 key Return\n4@scene:11:closed press b\n"));
+                        "1@battle:over press dpup\n2@scene:11:open hold 1 key Return\n4@scene:11:closed press b\n"
+                        "1@battle:fighting hold 2 y\n3@!battle:won hold 1 a\n1@!battle:over release dpup\n"));
   emit("bad anchors", bytes("1@titel press a\n2@scene:300:open press a\n3@map: press a\n"));
 });

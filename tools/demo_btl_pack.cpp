@@ -283,7 +283,7 @@ std::string EventScript(bool countdown) {
 
 }  // namespace
 
-std::string DemoBattleEventScript() { return EventScript(true); }
+std::string DemoBattleEventScript() { return EventScript(false); }
 std::string DemoCountdownEventScript() { return EventScript(true); }
 
 namespace {

@@ -79,13 +79,14 @@ constexpr const char* kDemoGroundBreakCrack = "E_B000_BTL_GROUND_BREAK_00";
 // name); "E_M820.dat" among them.
 std::vector<std::pair<std::string, Bytes>> DemoEffectFiles();
 // The default event's script (EV record 0, "BTL_EVENT_DEFAULT", the event
-// a field encounter's battle runs) and the countdown event's (EV record 2,
-// "BTL_EVENT_COUNTDOWN", the demo-battle aid's without an input script):
-// each starts the battle event, on the fight's first tick breaks the
-// ground (btl_ground_break, unit 0) at each of kDemoGroundBreaks, ends the
-// battle kDemoEventFrames after its start in a victory with its result
-// screen (btl_shutdown 0, 1) and answers the battle-end message with
-// btl_end_event.
+// a field encounter's battle runs): starts the battle event, on the fight's
+// first tick breaks the ground (btl_ground_break, unit 0) at each of
+// kDemoGroundBreaks, leaves the end to the fight (the enemies down, the
+// party down) and answers the battle-end message with btl_end_event.
+// The countdown event's (EV record 2, "BTL_EVENT_COUNTDOWN", the
+// demo-battle aid's without an input script) does the same but ends the
+// battle itself kDemoEventFrames after its start, in a victory with its
+// result screen (btl_shutdown 0, 1).
 constexpr int32_t kDemoEventFrames = 300;
 struct DemoGroundBreak {
   float x, z, size;

@@ -150,6 +150,7 @@ std::variant<Anchor, std::string> ReadAnchor(std::string_view word) {
   if (SameName(word, "window:open")) return named(AnchorKind::kWindowOpen);
   if (SameName(word, "window:closed")) return named(AnchorKind::kWindowClosed);
   if (SameName(word, "battle:fighting")) return named(AnchorKind::kBattleFighting);
+  if (SameName(word, "battle:won")) return named(AnchorKind::kBattleWon);
   if (SameName(word, "battle:over")) return named(AnchorKind::kBattleOver);
   const size_t colon = word.find(':');
   const std::string_view head = word.substr(0, colon);
@@ -174,11 +175,13 @@ std::variant<Anchor, std::string> ReadAnchor(std::string_view word) {
     return Anchor{open ? AnchorKind::kSceneOpen : AnchorKind::kSceneClosed, {}, id, 0};
   }
   return "unknown anchor " + Quoted(word) +
-         " (title, map:NAME, window:open, window:closed, battle:fighting, battle:over, scene:ID:open, "
-         "scene:ID:closed)";
+         " (title, map:NAME, window:open, window:closed, battle:fighting, battle:won, battle:over, "
+         "scene:ID:open, scene:ID:closed; a '!' before it cuts the moment before short)";
 }
 
-bool SameAnchor(const Anchor& a, const Anchor& b) { return a.kind == b.kind && a.map == b.map && a.scene == b.scene; }
+bool SameAnchor(const Anchor& a, const Anchor& b) {
+  return a.kind == b.kind && a.map == b.map && a.scene == b.scene && a.cuts == b.cuts;
+}
 
 // One line's events (two for a hold) and the anchor its frame counts from,
 // or the reason it is refused.
@@ -193,10 +196,14 @@ std::variant<LineEvents, std::string> ReadLine(std::string_view text, uint32_t l
   std::string_view frameWord = words.Next();
   std::optional<Anchor> anchor;
   if (const size_t at = frameWord.find('@'); at != std::string_view::npos) {
-    auto read = ReadAnchor(frameWord.substr(at + 1));
+    std::string_view word = frameWord.substr(at + 1);
+    const bool cuts = !word.empty() && word.front() == '!';
+    if (cuts) word.remove_prefix(1);
+    auto read = ReadAnchor(word);
     if (auto* reason = std::get_if<std::string>(&read)) return *reason;
     anchor = std::get<Anchor>(read);
     anchor->line = line;
+    anchor->cuts = cuts;
     frameWord = frameWord.substr(0, at);
   }
   const std::optional<uint32_t> frame = ReadCount(frameWord);
@@ -321,12 +328,18 @@ base::Result<InputScript> LoadInputScript(const std::string& path) {
 }
 
 std::string DescribeAnchor(const Anchor& a) {
+  if (a.cuts) {
+    Anchor plain = a;
+    plain.cuts = false;
+    return "!" + DescribeAnchor(plain);
+  }
   switch (a.kind) {
     case AnchorKind::kTitleIdle: return "title";
     case AnchorKind::kMapReady: return "map:" + a.map;
     case AnchorKind::kWindowOpen: return "window:open";
     case AnchorKind::kWindowClosed: return "window:closed";
     case AnchorKind::kBattleFighting: return "battle:fighting";
+    case AnchorKind::kBattleWon: return "battle:won";
     case AnchorKind::kBattleOver: return "battle:over";
     case AnchorKind::kSceneOpen: return "scene:" + std::to_string(a.scene) + ":open";
     case AnchorKind::kSceneClosed: return "scene:" + std::to_string(a.scene) + ":closed";

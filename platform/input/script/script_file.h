@@ -32,6 +32,7 @@
 //   window:open           a window (talk, message, choice) is open
 //   window:closed         no window is open
 //   battle:fighting       a battle runs, its start-up over
+//   battle:won            a battle is won: its victory sequence runs
 //   battle:over           no battle runs
 //   scene:ID:open         menu scene ID is open
 //   scene:ID:closed       menu scene ID is not open
@@ -45,6 +46,15 @@
 // used by one kind of line only, so that its presses and releases can be
 // checked against each other. An anchor that never holds leaves its events
 // and those after it unplayed.
+//
+// An anchor written "!ANCHOR" cuts the moment before short: once that
+// moment has come, it is asked from the next frame on while the moment's
+// events still play, and the first frame in which it holds is its moment.
+// The moment before plays nothing more: of its events left, only the
+// releases of controls it holds down are played, in that frame (a press it
+// drops leaves its control up). So presses can run "until" a moment of the
+// game whose frame is not known beforehand. The "!" is part of how the
+// anchor is written: "N@!ANCHOR" lines share a moment with each other.
 #pragma once
 #include <cstdint>
 #include <string>
@@ -72,6 +82,7 @@ enum class AnchorKind : uint8_t {
   kWindowOpen,
   kWindowClosed,
   kBattleFighting,
+  kBattleWon,
   kBattleOver,
   kSceneOpen,
   kSceneClosed,
@@ -82,6 +93,7 @@ struct Anchor {
   std::string map;    // kMapReady
   int32_t scene = 0;  // kSceneOpen, kSceneClosed
   uint32_t line = 0;  // the first line counted from it
+  bool cuts = false;  // written "!ANCHOR": ends the moment before
   bool operator==(const Anchor&) const = default;
 };
 
@@ -114,7 +126,8 @@ base::Result<InputScript> LoadInputScript(const std::string& path);
 
 // "a down", "leftx -0.50", "key Left Shift up": an event for the log.
 std::string DescribeEvent(const ScriptEvent& event);
-// "map:dmap00", "scene:11:open": an anchor as the script writes it.
+// "map:dmap00", "scene:11:open", "!battle:won": an anchor as the script
+// writes it.
 std::string DescribeAnchor(const Anchor& anchor);
 
 }  // namespace platform::input_script

@@ -125,13 +125,15 @@ TEST(InputScriptFile, AnchoredLinesCountFromTheirMoments) {
       "2@scene:11:open press dpup\n"
       "2@scene:11:closed release dpup\n"
       "1@battle:fighting hold 1 key Return\n"
-      "1@battle:over release y\n";
+      "1@battle:over release y\n"
+      "3@!battle:won hold 1 b          # a cutting anchor: a new moment\n"
+      "5@!battle:won hold 1 a\n";
   // A control is used by one kind of line only.
   const std::string mixed = text + "1@window:closed release x\n";
   base::Result<InputScript> script = ParseInputScript(mixed, "a.txt");
   ASSERT_FALSE(script);
   EXPECT_EQ(script.error().ToString(),
-            "a.txt: line 11: 'x' is used counted from the start and from an anchor (line 1): one kind of line a "
+            "a.txt: line 13: 'x' is used counted from the start and from an anchor (line 1): one kind of line a "
             "control at offset " +
                 std::to_string(text.size()));
 
@@ -141,7 +143,7 @@ TEST(InputScriptFile, AnchoredLinesCountFromTheirMoments) {
   const std::vector<Anchor> anchors = {
       {K::kMapReady, "dmap00", 0, 2}, {K::kWindowOpen, {}, 0, 4},  {K::kMapReady, "dmap00", 0, 5},
       {K::kTitleIdle, {}, 0, 6},      {K::kSceneOpen, {}, 11, 7},  {K::kSceneClosed, {}, 11, 8},
-      {K::kBattleFighting, {}, 0, 9}, {K::kBattleOver, {}, 0, 10},
+      {K::kBattleFighting, {}, 0, 9}, {K::kBattleOver, {}, 0, 10}, {K::kBattleWon, {}, 0, 11, true},
   };
   EXPECT_EQ(script->anchors, anchors);
   const auto at = [](ScriptEvent e, uint32_t anchor) {
@@ -162,17 +164,22 @@ TEST(InputScriptFile, AnchoredLinesCountFromTheirMoments) {
       at(Ev(1, kK, SDL_SCANCODE_RETURN, 1, 9), 7),
       at(Ev(2, kK, SDL_SCANCODE_RETURN, 0, 9), 7),
       at(Ev(1, kB, SDL_CONTROLLER_BUTTON_Y, 0, 10), 8),
+      at(Ev(3, kB, SDL_CONTROLLER_BUTTON_B, 1, 11), 9),
+      at(Ev(4, kB, SDL_CONTROLLER_BUTTON_B, 0, 11), 9),
+      at(Ev(5, kB, SDL_CONTROLLER_BUTTON_A, 1, 12), 9),
+      at(Ev(6, kB, SDL_CONTROLLER_BUTTON_A, 0, 12), 9),
   };
   EXPECT_EQ(script->events, want);
   std::vector<std::string> names;
   for (const Anchor& a : script->anchors) names.push_back(DescribeAnchor(a));
   EXPECT_EQ(names, (std::vector<std::string>{"map:dmap00", "window:open", "map:dmap00", "title", "scene:11:open",
-                                             "scene:11:closed", "battle:fighting", "battle:over"}));
+                                             "scene:11:closed", "battle:fighting", "battle:over", "!battle:won"}));
 }
 
 TEST(InputScriptFile, BadAnchoredLinesAreRefusedWithTheirLineAndReason) {
   const std::string kinds =
-      " (title, map:NAME, window:open, window:closed, battle:fighting, battle:over, scene:ID:open, scene:ID:closed)";
+      " (title, map:NAME, window:open, window:closed, battle:fighting, battle:won, battle:over, scene:ID:open, "
+      "scene:ID:closed; a '!' before it cuts the moment before short)";
   const std::string scene = " is not scene:ID:open or scene:ID:closed with ID from 0 to 255 at offset 0";
   const std::pair<const char*, std::string> cases[] = {
       {"@title press a", "n.txt: line 1: '' is not a frame number from 1 to 100000000 at offset 0"},
@@ -183,6 +190,8 @@ TEST(InputScriptFile, BadAnchoredLinesAreRefusedWithTheirLineAndReason) {
       {"4 @title press a", "n.txt: line 1: unknown action '@title' (press, release or hold N) at offset 0"},
       {"4@map: press a", "n.txt: line 1: the anchor 'map:' needs a map name of 1 to 64 characters at offset 0"},
       {"4@window press a", "n.txt: line 1: unknown anchor 'window'" + kinds + " at offset 0"},
+      {"4@! press a", "n.txt: line 1: unknown anchor ''" + kinds + " at offset 0"},
+      {"4@!!title press a", "n.txt: line 1: unknown anchor '!title'" + kinds + " at offset 0"},
       {"4@scene:11 press a", "n.txt: line 1: the anchor 'scene:11'" + scene},
       {"4@scene:256:open press a", "n.txt: line 1: the anchor 'scene:256:open'" + scene},
       {"4@scene:-1:open press a", "n.txt: line 1: the anchor 'scene:-1:open'" + scene},

@@ -18,7 +18,7 @@ const AnchorQueries& GetAnchorQueries() { return gQueries; }
 
 bool AnchorQueriesComplete() {
   const AnchorQueries& q = gQueries;
-  return q.titleIdle && q.mapReady && q.windowOpen && q.battleFighting && q.battleOver && q.sceneOpen;
+  return q.titleIdle && q.mapReady && q.windowOpen && q.battleFighting && q.battleWon && q.battleOver && q.sceneOpen;
 }
 
 bool AnchorHolds(const Anchor& a) {
@@ -29,6 +29,7 @@ bool AnchorHolds(const Anchor& a) {
     case AnchorKind::kWindowOpen: return Ask(q.windowOpen);
     case AnchorKind::kWindowClosed: return q.windowOpen && !q.windowOpen();
     case AnchorKind::kBattleFighting: return Ask(q.battleFighting);
+    case AnchorKind::kBattleWon: return Ask(q.battleWon);
     case AnchorKind::kBattleOver: return Ask(q.battleOver);
     case AnchorKind::kSceneOpen: return q.sceneOpen && q.sceneOpen(a.scene);
     case AnchorKind::kSceneClosed: return q.sceneOpen && !q.sceneOpen(a.scene);
@@ -47,13 +48,35 @@ uint32_t ScriptSchedule::Waiting() const {
   return nextAnchored_ < script_.events.size() ? script_.events[nextAnchored_].anchor : 0;
 }
 
+void ScriptSchedule::Play(const ScriptEvent& e, std::vector<ScriptEvent>* out) {
+  out->push_back(e);
+  const auto it = std::find(down_.begin(), down_.end(), e.control);
+  if (e.value == 0 && it != down_.end()) down_.erase(it);
+  if (e.value != 0 && it == down_.end()) down_.push_back(e.control);
+}
+
+bool ScriptSchedule::CutNow(uint32_t anchor) const {
+  // anchors[anchor] is the one after anchor `anchor` (counted from 1).
+  return moment_ != 0 && frame_ > moment_ && anchor < script_.anchors.size() && script_.anchors[anchor].cuts &&
+         holds_(script_.anchors[anchor]);
+}
+
 uint32_t ScriptSchedule::Step(std::vector<ScriptEvent>* out) {
   ++frame_;
   const auto& ev = script_.events;
   for (; nextStart_ < firstAnchored_ && ev[nextStart_].frame <= frame_; ++nextStart_) out->push_back(ev[nextStart_]);
-  const uint32_t anchor = Waiting();
+  uint32_t anchor = Waiting();
   if (anchor == 0) return 0;
   uint32_t reached = 0;
+  if (CutNow(anchor)) {
+    // The moment ends here: only the releases of what it holds down play.
+    for (; nextAnchored_ < ev.size() && ev[nextAnchored_].anchor == anchor; ++nextAnchored_) {
+      const ScriptEvent& e = ev[nextAnchored_];
+      if (e.value == 0 && std::find(down_.begin(), down_.end(), e.control) != down_.end()) Play(e, out);
+    }
+    anchor = reached = Waiting();
+    moment_ = frame_;
+  }
   // Asked from the frame after the one of the moment before's last event
   // (this frame's events have not been played yet).
   if (moment_ == 0 && holds_(script_.anchors[anchor - 1])) {
@@ -64,7 +87,7 @@ uint32_t ScriptSchedule::Step(std::vector<ScriptEvent>* out) {
   for (; nextAnchored_ < ev.size() && ev[nextAnchored_].anchor == anchor &&
          uint64_t(moment_) + ev[nextAnchored_].frame <= frame_;
        ++nextAnchored_)
-    out->push_back(ev[nextAnchored_]);
+    Play(ev[nextAnchored_], out);
   if (Waiting() != anchor) moment_ = 0;  // the next anchor is asked from the next frame
   return reached;
 }

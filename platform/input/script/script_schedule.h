@@ -18,6 +18,7 @@ struct AnchorQueries {
   bool (*mapReady)(const char* name) = nullptr;
   bool (*windowOpen)() = nullptr;
   bool (*battleFighting)() = nullptr;
+  bool (*battleWon)() = nullptr;
   bool (*battleOver)() = nullptr;
   bool (*sceneOpen)(int32_t id) = nullptr;
 };
@@ -51,7 +52,13 @@ class ScriptSchedule {
   size_t firstAnchored_ = 0;  // the first event counted from an anchor
   size_t nextStart_ = 0;
   size_t nextAnchored_ = 0;
-  uint32_t moment_ = 0;  // the frame of the current anchor's moment, 0 before it
+  uint32_t moment_ = 0;        // the frame of the current anchor's moment, 0 before it
+  std::vector<Control> down_;  // controls the anchored events played hold down
+
+  // Plays an anchored event, keeping down_.
+  void Play(const ScriptEvent& e, std::vector<ScriptEvent>* out);
+  // Whether the anchor after the current moment's cuts it short now.
+  bool CutNow(uint32_t anchor) const;
 };
 
 }  // namespace platform::input_script

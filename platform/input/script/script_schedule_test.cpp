@@ -17,8 +17,10 @@ std::vector<std::string> gHolding;
 std::vector<std::string> gAsked;  // the anchors asked, in order
 
 bool FakeHolds(const Anchor& a) {
-  const std::string name = DescribeAnchor(a);
-  gAsked.push_back(name);
+  gAsked.push_back(DescribeAnchor(a));
+  Anchor plain = a;  // "!" is how the script writes it, not a game state
+  plain.cuts = false;
+  const std::string name = DescribeAnchor(plain);
   for (const std::string& h : gHolding)
     if (h == name) return true;
   return false;
@@ -98,7 +100,59 @@ TEST(InputScriptSchedule, AnAnchorThatNeverHoldsLeavesItsEventsAndLaterOnesUnpla
   EXPECT_EQ(gAsked, std::vector<std::string>(50, "battle:over"));
 }
 
-bool gTitle, gMap, gWindow, gFighting, gOver;
+TEST(InputScriptSchedule, ACuttingAnchorEndsTheMomentBeforeAndLetsGoOfItsControls) {
+  // B every 4 frames of a fight until it is won, the stick held from the
+  // fight's start; then A until the battle is over; then X.
+  gHolding.clear();
+  gAsked.clear();
+  ScriptSchedule s(Parse("1@battle:fighting hold 2 b\n"
+                         "5@battle:fighting hold 2 b\n"
+                         "9@battle:fighting hold 2 b\n"
+                         "13@battle:fighting hold 2 b\n"
+                         "1@battle:fighting hold 30 leftx 0.5\n"
+                         "2@!battle:won hold 1 a\n"
+                         "4@!battle:won hold 1 a\n"
+                         "6@!battle:won hold 1 a\n"
+                         "1@!battle:over press x\n"),
+                   FakeHolds);
+  // "won" holds before the fight's moment and in its frame (2): no cut,
+  // the cutting anchor is asked from the frame after. The fight is won in
+  // frame 12, b down since frame 11; the battle is over in frame 18.
+  const std::vector<std::string> fighting = {"battle:fighting"}, won = {"battle:won"}, over = {"battle:over"};
+  const std::vector<std::vector<std::string>> holding = {won,      {"battle:fighting", "battle:won"},
+                                                         fighting, fighting,
+                                                         fighting, fighting,
+                                                         fighting, fighting,
+                                                         fighting, fighting,
+                                                         fighting, won,
+                                                         won,      won,
+                                                         won,      won,
+                                                         won,      over,
+                                                         over,     over};
+  std::vector<std::string> frames;
+  std::vector<size_t> asked;  // how many anchors each frame asked
+  for (const auto& h : holding) {
+    gHolding = h;
+    const size_t before = gAsked.size();
+    frames.push_back(Frame(s));
+    asked.push_back(gAsked.size() - before);
+  }
+  // Frame 12: the cut lets go of b (line 3) and the stick (line 5); the
+  // press of line 4 never comes. Frame 18: the third A never comes.
+  EXPECT_EQ(frames, (std::vector<std::string>{"",   "@1",       "+1 +5", "",   "-1", "",   "+2", "",   "-2", "",
+                                              "+3", "@2 -3 -5", "",      "+6", "-6", "+7", "-7", "@3", "+9", ""}));
+  EXPECT_TRUE(s.Finished());
+  // One anchor a frame: the fight's until its moment, then the cutting one
+  // after it; none once the last moment has come.
+  std::vector<size_t> want(18, 1);
+  want.insert(want.end(), {0, 0});
+  ASSERT_EQ(asked, want);
+  EXPECT_EQ(gAsked[1], "battle:fighting");
+  EXPECT_EQ(gAsked[2], "!battle:won");
+  EXPECT_EQ(gAsked[12], "!battle:over");
+}
+
+bool gTitle, gMap, gWindow, gFighting, gWon, gOver;
 std::string gMapAsked;
 int32_t gSceneAsked = -1;
 
@@ -118,6 +172,7 @@ TEST(InputScriptSchedule, EachAnchorAsksItsQuery) {
   };
   q.windowOpen = [] { return gWindow; };
   q.battleFighting = [] { return gFighting; };
+  q.battleWon = [] { return gWon; };
   q.battleOver = [] { return gOver; };
   q.sceneOpen = [](int32_t id) {
     gSceneAsked = id;
@@ -134,14 +189,14 @@ TEST(InputScriptSchedule, EachAnchorAsksItsQuery) {
       {"title", &gTitle, true},           {"map:dmap01", &gMap, true},           {"window:open", &gWindow, true},
       {"window:closed", &gWindow, false}, {"battle:fighting", &gFighting, true}, {"battle:over", &gOver, true},
       {"scene:7:open", nullptr, true},    {"scene:7:closed", nullptr, false},    {"scene:8:open", nullptr, false},
-      {"scene:8:closed", nullptr, true},
+      {"scene:8:closed", nullptr, true},  {"battle:won", &gWon, true},           {"!battle:won", &gWon, true},
   };
   for (const Case& c : cases) {
     const std::string line = std::string("1@") + c.anchor + " press a";
     base::Result<InputScript> script = ParseInputScript(line, "q");
     ASSERT_TRUE(script) << line;
     const Anchor& a = script->anchors[0];
-    gTitle = gMap = gWindow = gFighting = gOver = false;
+    gTitle = gMap = gWindow = gFighting = gWon = gOver = false;
     if (c.state) {
       EXPECT_EQ(AnchorHolds(a), !c.holds) << c.anchor << " off";
       *c.state = true;
