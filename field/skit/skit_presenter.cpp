@@ -56,8 +56,8 @@ void ChatPresenter::Update() {
 
 void ChatPresenter::Draw() {
   if (layers_[2] && backdrop_.visible) {
-    const uint32_t color = GfxColorFromFloat4(backdrop_.red / 255.0f, backdrop_.green / 255.0f,
-                                              backdrop_.blue / 255.0f, backdrop_.alpha / 255.0f);
+    const uint32_t color = GfxColorFromFloat4(backdrop_.red / 255.0f, backdrop_.green / 255.0f, backdrop_.blue / 255.0f,
+                                              backdrop_.alpha / 255.0f);
     DrawScreenQuad(nullptr, 0, 0, 1280, 720, 0, 0, 0, 0, color, 1, 0);
   }
   if (layers_[0]) Movie()->Draw();
