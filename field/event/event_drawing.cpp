@@ -128,17 +128,7 @@ uint32_t Argb(int32_t a, int32_t r, int32_t g, int32_t b) {
 
 void DrawEventQuad(CSysTexObj* texture, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
                    uint32_t color, int32_t key) {
-  CSysPrimitive* prim = GetSysPrimitive();
-  if (prim == nullptr || prim->GetVertexCapacity() == 0) return;
-  const SysPrimitiveVertex v[4] = {{x0, y0, 0, color, u0, v0, 0, 0},
-                                   {x0, y1, 0, color, u0, v1, 0, 0},
-                                   {x1, y0, 0, color, u1, v0, 0, 0},
-                                   {x1, y1, 0, color, u1, v1, 0, 0}};
-  prim->Begin(CSysPrimitive::kTriangleStrip);
-  prim->AddStrip(v, 4);
-  prim->SetTexture(texture, nullptr);
-  prim->SetMatrix(nullptr);
-  prim->Draw(kQueue, key, 0, 0);
+  DrawScreenQuad(texture, x0, y0, x1, y1, u0, v0, u1, v1, color, kQueue, key);
 }
 
 std::vector<SiteQuad> SiteNameQuads(const SiteNameDisplay& display, int language, float tw, float th) {
