@@ -235,9 +235,11 @@ run() {
     sleep 0.02
   done
   sleep "$seconds"
-  # With $wait_for set, up to 60 s more (or $wait_seconds) until the game logs that pattern.
+  # With $wait_for set, up to 60 s more (or $wait_seconds) until the game logs that pattern
+  # (not once it has ended).
   deadline=$((SECONDS + ${wait_seconds:-60}))
-  while [ -n "${wait_for:-}" ] && ! grep -q "$wait_for" "$tmp/$name.err" && [ $SECONDS -lt $deadline ]; do
+  while [ -n "${wait_for:-}" ] && ! grep -q "$wait_for" "$tmp/$name.err" && [ $SECONDS -lt $deadline ] &&
+    kill -0 "$pid" 2>/dev/null; do
     sleep 0.02
   done
   # With $linger set, that many seconds more once the pattern came.
@@ -3638,6 +3640,12 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(sys.argv[2])))
 import kz5save
 lines = [l[len("zandu: "):].rstrip("\n") for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: ")]
 anchors = [m[1] for l in lines if (m := re.fullmatch(r"input script: frame \d+: anchor (\S+) \(line \d+\) reached", l))]
+# The walks: each arrived at its point, but for the two into the exit and the
+# way back, which end as the map changes.
+walks = [m[1] for l in lines if (m := re.fullmatch(r"input script: frame \d+: walk of line \d+ (arrived|ended|cut|gave).*", l))]
+assert walks == ["arrived"] * 7 + ["ended", "ended", "arrived"], walks
+assert anchors.count("arrived") == 8, anchors
+anchors = [a for a in anchors if a != "arrived"]
 assert anchors == ["window:open", "window:closed"] * 3 + ["window:open", "title", "map:dmap00", "window:open",
                    "window:closed", "window:open", "scene:3:open", "scene:3:closed", "window:open",
                    "window:closed", "map:dmap01", "battle:fighting", "battle:over", "map:dmap01",
