@@ -24,9 +24,10 @@
 // lets go when the leader is no longer on the field to walk (a map change
 // or a battle began, as walking into an exit or a symbol does), when a
 // later line moves leftx or lefty or starts another walk (cut short), and
-// after kWalkFrames frames without arriving: then the script gives up and
-// plays nothing more. X and Z are from -1000000 to 1000000. For the checks
-// below a walk moves leftx and lefty, both centred before and after it.
+// after kWalkFrames (1800) frames without arriving: then the script gives
+// up and plays nothing more. X and Z are from -1000000 to 1000000. For the
+// checks below a walk moves leftx and lefty, both centred before and after
+// it.
 // Names are read without regard to case. "#" starts a comment; blank lines
 // are skipped. Lines may come in any order: events of one frame are played
 // in the order of their lines. A control has at most one event a frame, a
