@@ -236,9 +236,11 @@ run() {
     sleep 0.02
   done
   sleep "$seconds"
-  # With $wait_for set, up to 60 s more (or $wait_seconds) until the game logs that pattern.
+  # With $wait_for set, up to 60 s more (or $wait_seconds) until the game logs that pattern
+  # (not once it has ended).
   deadline=$((SECONDS + ${wait_seconds:-60}))
-  while [ -n "${wait_for:-}" ] && ! grep -q "$wait_for" "$tmp/$name.err" && [ $SECONDS -lt $deadline ]; do
+  while [ -n "${wait_for:-}" ] && ! grep -q "$wait_for" "$tmp/$name.err" && [ $SECONDS -lt $deadline ] &&
+    kill -0 "$pid" 2>/dev/null; do
     sleep 0.02
   done
   # With $linger set, that many seconds more once the pattern came.
@@ -3158,10 +3160,10 @@ end_case
 # 39. Walking to the demo map's sign from a new game, by an input script
 # whose frames count from the game's moments: A on the title's menu (New
 # Game, its first row) once the title idles; once the demo map is ready
-# with the leader on it (a new game places it at the origin), the stick
-# held toward the sign at (-200, -100) (down and left on the following
-# camera's ground axes, half way: a walk of 150 a second, about 1.5 s for
-# the 224 to the sign) and released in the sign's scope (radius 60); A (the
+# with the leader on it (a new game places it at the origin), a walk to
+# the sign at (-200, -100) (the stick half way toward it on the following
+# camera's ground axes, 150 a second) let go within 20 of it, in the
+# sign's scope (radius 60); A 20 frames after the arrival (the
 # scope's act opens the sign's window); A 40 frames after it opened (the
 # line still appearing: the rest shows at once) and A 80 frames later (the
 # window closes); a nudge of the left stick once it has closed, and of the
@@ -3176,10 +3178,10 @@ printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file signwa
 cat >"$tmp/signwalk.input" <<'IN'
 # New Game from the title's menu.
 10@title hold 2 a
-# To the sign: the direction (-2, -1) at half the stick's reach.
-20@map:dmap00 hold 90 leftx -0.447
-20@map:dmap00 hold 90 lefty -0.224
-130@map:dmap00 hold 2 a
+# To the sign, into its scope.
+20@map:dmap00 walk -200 -100 20
+# (the walk lets go within 20 of the sign)
+20@arrived hold 2 a
 # The window open: A shows the rest of the line, A again closes it.
 40@window:open hold 2 a
 120@window:open hold 2 a
@@ -3192,7 +3194,7 @@ run signwalk "$tmp/demo" 1 --accept-agreement --input-script "$tmp/signwalk.inpu
   --draw-log 1 100000 "$tmp/signwalk-draws.txt"
 wait_for= linger=
 anchors=$(sed -n 's/^zandu: input script: frame [0-9]*: anchor \(.*\) reached$/\1/p' "$tmp/signwalk.err" | tr '\n' ',')
-[ "$anchors" = "title (line 2),map:dmap00 (line 4),window:open (line 8),window:closed (line 10)," ] ||
+[ "$anchors" = "title (line 2),map:dmap00 (line 4),arrived (line 6),window:open (line 8),window:closed (line 10)," ] ||
   fail "signwalk: the anchors reached '$anchors'"
 presses=$(grep -c "^zandu: input script: frame [0-9]*: a down (line [89])$" "$tmp/signwalk.err")
 [ "$presses" = 2 ] || fail "signwalk: $presses of the two presses on the window played"
@@ -3301,8 +3303,8 @@ PY
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "search: the game did not run on"
 # 42. Saving at the demo map's save point: a new game chosen on the title's
 # menu, the leader walked with the stick from the origin to the save point
-# at (-300, -300) (down and left at half the stick's reach, 150 a second:
-# about 2.8 s for the 424 there) and released in its circle (radius 50),
+# at (-300, -300) (a walk to (-290, -290), half the stick's reach, 150 a
+# second) and let go in its circle (radius 50),
 # which plays the save point's sound; A there opens the save screen (scene
 # 11), and rounds of quick-up, up and A choose slot 0, answer yes and close
 # the notices. The game logs one state line as the image is made; the file
@@ -3328,10 +3330,10 @@ printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file savepo
   cat <<'IN'
 # New Game from the title's menu.
 10@title hold 2 a
-# To the save point: the direction (-1, -1) at half the stick's reach.
-20@map:dmap00 hold 170 leftx -0.354
-20@map:dmap00 hold 170 lefty -0.354
-220@map:dmap00 hold 2 a
+# To the save point, into its circle (radius 50).
+20@map:dmap00 walk -290 -290 8
+# (the walk lets go within 8 of that point)
+50@arrived hold 2 a
 IN
   card_rounds 11
 } >"$tmp/savepoint.input"
@@ -3339,7 +3341,7 @@ wait_for="^zandu: save screen: slot 0 saved$" linger=1
 run savepoint "$tmp/demo" 1 --accept-agreement --input-script "$tmp/savepoint.input"
 wait_for= linger=
 anchors=$(sed -n 's/^zandu: input script: frame [0-9]*: anchor \(.*\) (line [0-9]*) reached$/\1/p' "$tmp/savepoint.err" | tr '\n' ',')
-[ "$anchors" = "title,map:dmap00,scene:11:open," ] || fail "savepoint: the anchors reached '$anchors'"
+[ "$anchors" = "title,map:dmap00,arrived,scene:11:open," ] || fail "savepoint: the anchors reached '$anchors'"
 grep -q "^zandu: save point: sound SEL_KZ5_SYS_SAVE_POINT00$" "$tmp/savepoint.err" ||
   fail "savepoint: the leader did not enter the save point"
 grep -q "^zandu: save screen: slot 0 saved$" "$tmp/savepoint.err" || fail "savepoint: slot 0 was not saved"
@@ -3426,7 +3428,7 @@ PY
 # 44. The town's people, from a new game chosen on the title's menu with
 # A, by an input script on the pad anchored on the game's moments. The
 # town plays its music. The leader walks north, then west to the
-# shopkeeper (-300, 150), and A talks: its greeting, closed with A, then
+# shopkeeper (-300, 150) (walks to points on the ground), and A talks: its greeting, closed with A, then
 # the shop (scene 3): A opens the buy list on its first tab (the bottle
 # 610), the right trigger turns to the next (the sword 611, at 200), right
 # counts one, A settles the deal from the new game's purse of 500, B leaves
@@ -3448,9 +3450,9 @@ cat >"$tmp/townpeople.input" <<'IN'
 # New Game from the title's menu.
 10@title hold 2 a
 # North, then west to the shopkeeper (-300, 150); A talks.
-90@map:dmap00 hold 60 lefty 0.5
-170@map:dmap00 hold 90 leftx -0.5
-290@map:dmap00 hold 2 a
+90@map:dmap00 walk 0 150 8
+1@arrived walk -225 150 8
+20@arrived hold 2 a
 # Its greeting, closed; the shop: the buy list, the next tab, one sword,
 # the deal, out of the list and the shop.
 90@window:open hold 2 a
@@ -3461,9 +3463,9 @@ cat >"$tmp/townpeople.input" <<'IN'
 170@scene:3:open hold 2 b
 200@scene:3:open hold 2 b
 # South, then east to the card player (350, -150); A talks.
-30@scene:3:closed hold 105 lefty -0.5
-160@scene:3:closed hold 195 leftx 0.5
-380@scene:3:closed hold 2 a
+30@scene:3:closed walk -228 -40 8
+1@arrived walk 259 -110 8
+20@arrived hold 2 a
 # "A hand of poker?" Yes; its line, closed.
 30@window:open hold 2 a
 150@window:open hold 2 a
@@ -3490,8 +3492,9 @@ import re, sys
 lines = [l.rstrip("\n") for l in open(sys.argv[1], errors="replace")]
 game = [l[len("zandu: "):] for l in lines if l.startswith("zandu: ")]
 anchors = [m[1] for l in game if (m := re.match(r"input script: frame \d+: anchor (.*) reached$", l))]
-assert anchors == ["title (line 2)", "map:dmap00 (line 4)", "window:open (line 9)", "scene:3:open (line 10)",
-                   "scene:3:closed (line 17)", "window:open (line 21)", "window:closed (line 24)",
+assert anchors == ["title (line 2)", "map:dmap00 (line 4)", "arrived (line 5)", "arrived (line 6)",
+                   "window:open (line 9)", "scene:3:open (line 10)", "scene:3:closed (line 17)", "arrived (line 18)",
+                   "arrived (line 19)", "window:open (line 21)", "window:closed (line 24)",
                    "window:open (line 33)", "window:closed (line 36)"], anchors
 judged = [l for l in game if l.startswith("poker: judged")]
 assert len(judged) == 1, judged
@@ -3673,6 +3676,12 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(sys.argv[2])))
 import kz5save
 lines = [l[len("zandu: "):].rstrip("\n") for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: ")]
 anchors = [m[1] for l in lines if (m := re.fullmatch(r"input script: frame \d+: anchor (\S+) \(line \d+\) reached", l))]
+# The walks: each arrived at its point, but for the two into the exit and the
+# way back, which end as the map changes.
+walks = [m[1] for l in lines if (m := re.fullmatch(r"input script: frame \d+: walk of line \d+ (arrived|ended|cut|gave).*", l))]
+assert walks == ["arrived"] * 7 + ["ended", "ended", "arrived"], walks
+assert anchors.count("arrived") == 8, anchors
+anchors = [a for a in anchors if a != "arrived"]
 assert anchors == ["window:open", "window:closed"] * 3 + ["window:open", "title", "map:dmap00", "window:open",
                    "window:closed", "window:open", "scene:3:open", "scene:3:closed", "window:open",
                    "window:closed", "map:dmap01", "battle:fighting", "!battle:won", "!battle:over", "map:dmap01",

@@ -14,9 +14,12 @@
 #include "field/map/scenario.h"
 #include "field/map/symbol_encounter.h"
 #include "game/state/player_settings.h"
+#include "gfx/model/chara_ops.h"
+#include "gfx/render/named_camera.h"
 #include "menu/scene/menu_mode.h"
 #include "menu/scene/title.h"
 #include "platform/input/script/script_player.h"
+#include "platform/window/window.h"
 #include "sound/game/music.h"
 #include "ui/window/window_manager.h"
 
@@ -51,8 +54,20 @@ void InputScriptTask(TaskHandle self) {
   }
   for (const is::ScriptEvent& e : played)
     DebugPrintf("input script: frame %u: %s (line %u)\n", gPlayer->Frame(), is::DescribeEvent(e).c_str(), e.line);
+  for (const is::WalkReport& walk : gPlayer->WalksEnded())
+    DebugPrintf("input script: frame %u: walk of line %u %s\n", gPlayer->Frame(), walk.line,
+                is::DescribeWalkEnd(walk).c_str());
   if (!delivered)
     DebugPrintf("input script: frame %u: the window queue did not take the events in time\n", gPlayer->Frame());
+  if (gPlayer->GaveUp()) {
+    // The leader is not where the script goes on from: the rest would play
+    // in the wrong place. The game ends as a player closing the window.
+    DebugPrintf("input script: frame %u: a walk gave up: the script stops and the game closes\n", gPlayer->Frame());
+    platform::window::PostMessageA(gMainWindow, platform::window::WM_CLOSE, 0, 0);
+    TaskKill(&self);
+    gTask = 0;
+    return;
+  }
   if (!gPlayer->Finished()) return;
   DebugPrintf("input script: played to the end at frame %u\n", gPlayer->Frame());
   TaskKill(&self);
@@ -85,6 +100,23 @@ bool BattleWon() {
 
 bool BattleOver() { return !BTL::GetBtlMainRoot() && !BTL::IsBattleActive(); }
 
+// The leader while the player walks him on a ready field map: where he
+// stands and the field camera's ground axes the stick moves him along.
+bool LeaderPlace(is::LeaderPlace* out) {
+  if (!MapReady(GetCurrentMapName()) || BTL::GetBtlMainRoot() || BTL::IsBattleActive()) return false;
+  uint64_t leader = GetPlayerCharaHandle();
+  Vec3 at{};
+  if (!GetCharaPosition(&leader, &at, -1)) return false;
+  out->x = at.x;
+  out->z = at.z;
+  if (CameraIsValid(gCurrentFieldCamera)) {
+    Vec3 right{}, forward{};
+    CameraGetGroundAxes(gCurrentFieldCamera, &right, &forward);
+    *out = is::LeaderPlace{at.x, at.z, right.x, right.z, forward.x, forward.z};
+  }
+  return true;
+}
+
 bool SceneOpen(int32_t id) {
   for (MenuSceneRecord* record : GetOpenMenuScenes())
     if (record->id == id && TaskIsAlive(&record->drawTask)) return true;
@@ -95,7 +127,8 @@ bool SceneOpen(int32_t id) {
 
 void InstallInputScriptAnchors() {
   is::SetAnchorQueries(
-      is::AnchorQueries{TitleIdle, MapReady, WindowOpen, BattleFighting, BattleWon, BattleOver, SceneOpen});
+      is::AnchorQueries{TitleIdle, MapReady, WindowOpen, BattleFighting, BattleWon, BattleOver, SceneOpen,
+                        LeaderPlace});
 }
 
 bool SetInputScriptOption(const std::string& path) {

@@ -163,9 +163,10 @@ BOOT
 # The play-through's burst: screenshots one after another while one of the
 # six moments may be on screen, each listed with the count of the log's lines
 # before and after it was taken (index.txt), which places it between two
-# moments. The shots cost the machine's time, and the script's walks count
-# frames: the walks on the field are shot only once a second, and none
-# between the moments. (moment prints fast, slow or none from the log.)
+# moments. The shots cost the machine's time: the walks on the field are
+# shot only once a second, and none between the moments (the walks go to
+# their points however slow the frames). (moment prints fast, slow or none
+# from the log.)
 cat >"$tmp/play.sh" <<'PLAY'
 moment() {
   awk '
@@ -181,8 +182,9 @@ moment() {
     n <= 6 && state == 1 && line ~ s[3] { mode = s[4]; n++; state = 0; split(steps[n], s, "|") }
     END { print mode }' "$tmp/err.txt"
 }
-# Whether the log grew in the last 40 seconds: a game that logs nothing for
-# that long has stopped on its way (its walk missed where it leads).
+# Whether the log grew in the last 40 seconds and the game runs: a game
+# that logs nothing for that long has stopped on its way (a walk that gives
+# up closes the game).
 lines=0 grew=0
 going() {
   local count
@@ -255,23 +257,7 @@ wait \$pid
 echo \$? >"$tmp/rc"
 RUN
 chmod +x "$tmp/run.sh"
-for attempt in 1 2; do
-  timeout ${limit:-150} xvfb-run -a -s "-screen 0 1280x720x24" "$tmp/run.sh"
-  # The play-through's walks count frames from their moments, and on a busy
-  # machine a walk now and then misses where it leads (the leader walks on
-  # past the town's exit): a second go from a first start then, which must
-  # reach the save.
-  [ "$mode" = --playthrough ] && [ $attempt = 1 ] && [ -f "$tmp/err.txt" ] &&
-    ! grep -q "^zandu: save screen: slot 0 saved$" "$tmp/err.txt" || break
-  echo "the play-through stopped after '$(grep "anchor" "$tmp/err.txt" | tail -1 | sed 's/^zandu: //')': once more"
-  mv "$tmp/err.txt" "$tmp/err-first.txt"
-  if grep -qE "Sanitizer|runtime error:" "$tmp/err-first.txt"; then
-    echo "FAIL: sanitizer report in the first go"
-    cat "$tmp/err-first.txt"
-    exit 1
-  fi
-  fresh_user
-done
+timeout ${limit:-150} xvfb-run -a -s "-screen 0 1280x720x24" "$tmp/run.sh"
 # A machine without a Vulkan device: the game says so as it draws headless.
 headless=$(grep -m1 -E "^d3d11: drawing headless \(no Vulkan (driver|1\.3 device)" "$tmp/err.txt" 2>/dev/null)
 [ -z "$headless" ] || { echo "$headless"; kw_missing "a Vulkan device (lavapipe: mesa-vulkan-drivers)"; }
@@ -287,7 +273,7 @@ if [ "$mode" = --playthrough ]; then
   pixels=$?
   cat "$tmp/pixels.txt"
   grep -q "^zandu: save screen: slot 0 saved$" "$tmp/err.txt" ||
-    fail "the play-through did not reach the save: $(grep "anchor" "$tmp/err.txt" | tail -1)"
+    fail "the play-through did not reach the save: $(grep -E "anchor|walk of line .* gave up" "$tmp/err.txt" | tail -1)"
 fi
 rc=$(cat "$tmp/rc" 2>/dev/null)
 [ "$rc" = 0 ] || fail "exit code ${rc:-none}"
@@ -384,7 +370,7 @@ elif [ "$mode" = --playthrough ]; then
   done
   if [ $failures -ne 0 ]; then
     cp -r "$tmp/burst" "$keep/burst" 2>/dev/null
-    cp "$tmp/index.txt" "$tmp/err.txt" "$tmp/err-first.txt" "$tmp/pixels.txt" "$keep/" 2>/dev/null
+    cp "$tmp/index.txt" "$tmp/err.txt" "$tmp/pixels.txt" "$keep/" 2>/dev/null
   fi
   echo "screenshots kept in $keep"
 elif [ -n "${SCREENSHOT_KEEP:-}" ]; then

@@ -3,10 +3,11 @@
 // anchors' order, each group in frame order, one a frame per control,
 // buttons and keys alternating down and up from down, a control counted
 // from the start or from anchors only; written back out as one press or
-// release a line, it must read again to the same events and anchors. Its
-// schedule, played against anchors that hold by the input's bytes (cutting
-// anchors among them), plays each event at most once and in the script's
-// order, those counted from the start in their own frames.
+// release a line (a walk's line last in an "arrived" moment, where a line
+// after a walk starts a new one), it must read again to the same events and
+// anchors. Its schedule, played against anchors that hold by the input's
+// bytes (cutting anchors among them), plays each event at most once and in
+// the script's order, those counted from the start in their own frames.
 #include <cstdint>
 #include <cstdio>
 #include <map>
@@ -31,6 +32,12 @@ std::string LineOf(const is::ScriptEvent& e, const std::vector<is::Anchor>& anch
   const std::string described = is::DescribeEvent(e);
   std::string line = std::to_string(e.frame);
   if (e.anchor != 0) line += "@" + is::DescribeAnchor(anchors[e.anchor - 1]);
+  if (e.control.kind == is::ControlKind::kWalk) {
+    char walk[96];
+    std::snprintf(walk, sizeof walk, " walk %.9g %.9g %.9g\n", double(e.walk.x), double(e.walk.z),
+                  double(e.walk.radius));
+    return line + walk;
+  }
   if (e.control.kind != is::ControlKind::kAxis) {
     const bool down = EndsWith(described, " down");
     CHECK(down || EndsWith(described, " up"));
@@ -67,6 +74,7 @@ void PlaySchedule(const is::InputScript& script, std::string_view bits) {
     const uint32_t reached = schedule.Step(&out);
     CHECK(reached <= script.anchors.size());
     for (const is::ScriptEvent& e : out) {
+      if (e.frame == 0) continue;  // the schedule's own stick moves, steering or ending a walk
       if (e.anchor == 0) {
         CHECK(start < events.size() && events[start] == e && e.frame == schedule.Frame());
         ++start;
@@ -96,15 +104,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // A new moment is a different anchor from the one before ("!" counts).
     if (i > 0) {
       const is::Anchor &a = anchors[i - 1], &b = anchors[i];
-      CHECK(a.line < b.line && !(a.kind == b.kind && a.map == b.map && a.scene == b.scene && a.cuts == b.cuts));
+      CHECK(a.line < b.line);
+      CHECK(b.kind == is::AnchorKind::kArrived ||
+            !(a.kind == b.kind && a.map == b.map && a.scene == b.scene && a.cuts == b.cuts));
     }
   }
   std::map<std::pair<int, int32_t>, is::ScriptEvent> last;
-  std::string written;
+  std::string written, walkLine;
   uint32_t frame = 0, anchor = 0;
   for (const is::ScriptEvent& e : script->events) {
     CHECK(e.anchor <= anchors.size() && e.anchor >= anchor);
-    if (e.anchor != anchor) frame = 0;
+    if (e.anchor != anchor) {
+      frame = 0;
+      written += walkLine;
+      walkLine.clear();
+    }
     anchor = e.anchor;
     CHECK(e.frame >= 1 && e.frame <= is::kMaxScriptFrame && e.frame >= frame);
     frame = e.frame;
@@ -114,20 +128,33 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       CHECK((it->second.anchor == 0) == (e.anchor == 0));
       CHECK(it->second.anchor < e.anchor || it->second.frame < e.frame);
     }
-    if (e.control.kind != is::ControlKind::kAxis) {
+    if (e.control.kind == is::ControlKind::kWalk) {
+      CHECK(e.value == 0 && e.walk.radius > 0.0f && e.walk.radius <= is::kMaxWalkCoordinate);
+      CHECK(e.walk.x >= -is::kMaxWalkCoordinate && e.walk.x <= is::kMaxWalkCoordinate);
+      CHECK(e.walk.z >= -is::kMaxWalkCoordinate && e.walk.z <= is::kMaxWalkCoordinate);
+    } else if (e.control.kind != is::ControlKind::kAxis) {
       CHECK(e.value == 0 || e.value == 1);
       CHECK(e.value == (it == last.end() ? 1 : 1 - it->second.value));
     }
     last[key] = e;
-    written += LineOf(e, anchors);
+    const bool arrivedWalk = e.control.kind == is::ControlKind::kWalk && e.anchor != 0 &&
+                             anchors[e.anchor - 1].kind == is::AnchorKind::kArrived;
+    if (arrivedWalk) {
+      CHECK(walkLine.empty());  // a line after it would be a new moment
+      walkLine = LineOf(e, anchors);
+    } else {
+      written += LineOf(e, anchors);
+    }
   }
+  written += walkLine;
   base::Result<is::InputScript> again = is::ParseInputScript(written, "again");
   CHECK(again.ok());
   CHECK(again->events.size() == script->events.size() && again->anchors.size() == anchors.size());
   for (size_t i = 0; i < again->events.size(); ++i) {
     const is::ScriptEvent& a = again->events[i];
     const is::ScriptEvent& b = script->events[i];
-    CHECK(a.frame == b.frame && a.control == b.control && a.value == b.value && a.anchor == b.anchor);
+    CHECK(a.frame == b.frame && a.control == b.control && a.value == b.value && a.anchor == b.anchor &&
+          a.walk == b.walk);
   }
   for (size_t i = 0; i < anchors.size(); ++i)
     CHECK(is::DescribeAnchor(again->anchors[i]) == is::DescribeAnchor(anchors[i]));

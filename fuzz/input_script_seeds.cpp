@@ -22,5 +22,9 @@ static fuzz::Register r("input_script_fuzz", [](const fuzz::Emit& emit) {
                         "2@window:open hold 2 b\n1@window:closed press x\n3@battle:fighting release x\n"
                         "1@battle:over press dpup\n2@scene:11:open hold 1 key Return\n4@scene:11:closed press b\n"
                         "1@battle:fighting hold 2 y\n3@!battle:won hold 1 a\n1@!battle:over release dpup\n"));
+  emit("walks", bytes("20@map:dmap00 walk 215 215 12\n1@arrived hold 2 a\n30@window:closed walk -255 150 12\n"
+                      "1@arrived walk -255 -150 12\n1@arrived walk 305 -150.5 8\n1@arrived press lefty -0.5\n"
+                      "1@map:dmap01 release lefty\n5@map:dmap01 walk 0 -900 20\n9@map:dmap01 walk 0 0 1e6\n"));
+  emit("bad walks", bytes("1@arrived press a\n1 walk 1 2\n2 press leftx 1\n3 walk 0 0 5\n4 walk 1e7 0 1\n"));
   emit("bad anchors", bytes("1@titel press a\n2@scene:300:open press a\n3@map: press a\n"));
 });

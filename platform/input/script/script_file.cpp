@@ -82,6 +82,7 @@ const char* NameOf(const Control& control) {
 }
 
 std::string ControlText(const Control& control) {
+  if (control.kind == ControlKind::kWalk) return "walk";
   if (control.kind != ControlKind::kKey) return NameOf(control);
   return std::string("key ") + SDL_GetScancodeName(static_cast<SDL_Scancode>(control.code));
 }
@@ -152,6 +153,7 @@ std::variant<Anchor, std::string> ReadAnchor(std::string_view word) {
   if (SameName(word, "battle:fighting")) return named(AnchorKind::kBattleFighting);
   if (SameName(word, "battle:won")) return named(AnchorKind::kBattleWon);
   if (SameName(word, "battle:over")) return named(AnchorKind::kBattleOver);
+  if (SameName(word, "arrived")) return named(AnchorKind::kArrived);
   const size_t colon = word.find(':');
   const std::string_view head = word.substr(0, colon);
   if (colon != std::string_view::npos && SameName(head, "map")) {
@@ -176,7 +178,7 @@ std::variant<Anchor, std::string> ReadAnchor(std::string_view word) {
   }
   return "unknown anchor " + Quoted(word) +
          " (title, map:NAME, window:open, window:closed, battle:fighting, battle:won, battle:over, "
-         "scene:ID:open, scene:ID:closed; a '!' before it cuts the moment before short)";
+         "scene:ID:open, scene:ID:closed, arrived; a '!' before it cuts the moment before short)";
 }
 
 bool SameAnchor(const Anchor& a, const Anchor& b) {
@@ -208,10 +210,27 @@ std::variant<LineEvents, std::string> ReadLine(std::string_view text, uint32_t l
   }
   const std::optional<uint32_t> frame = ReadCount(frameWord);
   if (!frame) return Quoted(frameWord) + " is not a frame number from 1 to " + std::to_string(kMaxScriptFrame);
-  if (words.Empty()) return "no action after the frame (press, release or hold N)";
+  if (words.Empty()) return "no action after the frame (press, release, hold N or walk)";
   const std::string_view action = words.Next();
   const bool press = SameName(action, "press"), release = SameName(action, "release"), hold = SameName(action, "hold");
-  if (!press && !release && !hold) return "unknown action " + Quoted(action) + " (press, release or hold N)";
+  if (SameName(action, "walk")) {
+    WalkTarget to;
+    float* const parts[] = {&to.x, &to.z, &to.radius};
+    const char* const names[] = {"X", "Z", "R"};
+    for (int i = 0; i < 3; ++i) {
+      if (words.Empty()) return "walk needs X Z R (the point on the ground and how near), no " + std::string(names[i]);
+      const std::string_view word = words.Next();
+      const double low = i < 2 ? -kMaxWalkCoordinate : 0.0;
+      const std::optional<double> v = ReadValue(word, low, kMaxWalkCoordinate);
+      if (!v || (i == 2 && *v <= 0.0))
+        return "walk's " + std::string(names[i]) + " " + Quoted(word) +
+               (i < 2 ? " is not a number from -1000000 to 1000000" : " is not a distance above 0 to 1000000");
+      *parts[i] = float(*v);
+    }
+    if (!words.Empty()) return "unexpected " + Quoted(words.Rest()) + " after the walk";
+    return LineEvents{ScriptEvent{*frame, Control{ControlKind::kWalk, 0}, 0, line, 0, to}, std::nullopt, anchor};
+  }
+  if (!press && !release && !hold) return "unknown action " + Quoted(action) + " (press, release, hold N or walk)";
   uint32_t holdFrames = 0;
   if (hold) {
     const std::string_view count = words.Next();
@@ -254,9 +273,9 @@ std::variant<LineEvents, std::string> ReadLine(std::string_view text, uint32_t l
     }
     if (!words.Empty()) return "unexpected " + Quoted(words.Rest()) + " after " + Quoted(name);
   }
-  const ScriptEvent down{*frame, control, static_cast<int16_t>(release ? 0 : value), line};
+  const ScriptEvent down{*frame, control, static_cast<int16_t>(release ? 0 : value), line, 0, {}};
   LineEvents out{down, std::nullopt, anchor};
-  if (hold) out.up = ScriptEvent{*frame + holdFrames, control, 0, line};
+  if (hold) out.up = ScriptEvent{*frame + holdFrames, control, 0, line, 0, {}};
   return out;
 }
 
@@ -272,6 +291,8 @@ base::Result<InputScript> ParseInputScript(std::string_view text, const std::str
   InputScript script;
   std::vector<size_t> lineOffsets{0};  // by line number
   size_t pos = 0;
+  bool walked = false;        // a walk line so far
+  bool walkInMoment = false;  // a walk line since the last new moment
   for (uint32_t line = 1; pos < text.size() || line == 1; ++line) {
     size_t end = text.find('\n', pos);
     if (end == std::string_view::npos) end = text.size();
@@ -284,12 +305,22 @@ base::Result<InputScript> ParseInputScript(std::string_view text, const std::str
     auto read = ReadLine(content, line);
     if (auto* reason = std::get_if<std::string>(&read)) return LineError(file, line, lineOffsets[line], *reason);
     LineEvents& events = std::get<LineEvents>(read);
+    const bool walk = events.down.control.kind == ControlKind::kWalk;
     if (events.anchor) {
-      // A new moment unless the anchor is the one of the anchored line before.
-      if (script.anchors.empty() || !SameAnchor(script.anchors.back(), *events.anchor))
+      const bool arrived = events.anchor->kind == AnchorKind::kArrived;
+      if (arrived && !walked) return LineError(file, line, lineOffsets[line], "'arrived' with no walk line before it");
+      // A new moment unless the anchor is the one of the anchored line before
+      // (an "arrived" after a walk is the end of that walk).
+      if (script.anchors.empty() || !SameAnchor(script.anchors.back(), *events.anchor) || (arrived && walkInMoment)) {
         script.anchors.push_back(*events.anchor);
+        walkInMoment = false;
+      }
       events.down.anchor = static_cast<uint32_t>(script.anchors.size());
       if (events.up) events.up->anchor = events.down.anchor;
+    }
+    if (walk) {
+      walked = true;
+      walkInMoment = walkInMoment || events.anchor.has_value();
     }
     script.events.push_back(events.down);
     if (events.up) script.events.push_back(*events.up);
@@ -299,24 +330,42 @@ base::Result<InputScript> ParseInputScript(std::string_view text, const std::str
   });
   // Each control's last event: one a frame, and a change of its state. The
   // events of one moment all come before those of the next.
+  // A walk is checked as an event of each of the left stick's axes that
+  // finds it centred and leaves it so.
   std::map<int64_t, ScriptEvent> last;
-  for (const ScriptEvent& e : script.events) {
-    const std::string name = Quoted(ControlText(e.control));
-    auto it = last.find(ControlKey(e.control));
-    const ScriptEvent before = it != last.end() ? it->second : ScriptEvent{0, e.control, 0, 0};
-    const auto fail = [&](const std::string& reason) { return LineError(file, e.line, lineOffsets[e.line], reason); };
-    std::string at = " at frame " + std::to_string(e.frame);
-    if (e.anchor != 0) at += " after " + DescribeAnchor(script.anchors[e.anchor - 1]);
-    if (before.line != 0 && (before.anchor == 0) != (e.anchor == 0))
-      return fail(name + " is used counted from the start and from an anchor (line " + std::to_string(before.line) +
-                  "): one kind of line a control");
-    if (before.line != 0 && before.frame == e.frame && before.anchor == e.anchor)
-      return fail("a second event for " + name + at + " (line " + std::to_string(before.line) + " has one)");
-    if (e.control.kind != ControlKind::kAxis && e.value != 0 && before.value != 0)
-      return fail(name + " pressed" + at + " while down since line " + std::to_string(before.line));
-    if (e.value == 0 && before.value == 0)
-      return fail(name + " released" + at + (e.control.kind == ControlKind::kAxis ? " while centred" : " while up"));
-    last[ControlKey(e.control)] = e;
+  std::vector<ScriptEvent> checked;
+  for (const ScriptEvent& walkOr : script.events) {
+    checked.clear();
+    if (walkOr.control.kind != ControlKind::kWalk) {
+      checked.push_back(walkOr);
+    } else {
+      for (const int32_t axis : {SDL_CONTROLLER_AXIS_LEFTX, SDL_CONTROLLER_AXIS_LEFTY}) {
+        ScriptEvent e = walkOr;
+        e.control = Control{ControlKind::kAxis, axis};
+        checked.push_back(e);
+      }
+    }
+    for (const ScriptEvent& e : checked) {
+      const bool walk = walkOr.control.kind == ControlKind::kWalk;
+      const std::string name = Quoted(ControlText(e.control));
+      auto it = last.find(ControlKey(e.control));
+      const ScriptEvent before = it != last.end() ? it->second : ScriptEvent{0, e.control, 0, 0, 0, {}};
+      const auto fail = [&](const std::string& reason) { return LineError(file, e.line, lineOffsets[e.line], reason); };
+      std::string at = " at frame " + std::to_string(e.frame);
+      if (e.anchor != 0) at += " after " + DescribeAnchor(script.anchors[e.anchor - 1]);
+      if (before.line != 0 && (before.anchor == 0) != (e.anchor == 0))
+        return fail(name + " is used counted from the start and from an anchor (line " + std::to_string(before.line) +
+                    "): one kind of line a control");
+      if (before.line != 0 && before.frame == e.frame && before.anchor == e.anchor)
+        return fail("a second event for " + name + at + " (line " + std::to_string(before.line) + " has one)");
+      if (walk && before.value != 0)
+        return fail("a walk" + at + " while " + name + " is moved since line " + std::to_string(before.line));
+      if (e.control.kind != ControlKind::kAxis && e.value != 0 && before.value != 0)
+        return fail(name + " pressed" + at + " while down since line " + std::to_string(before.line));
+      if (!walk && e.value == 0 && before.value == 0)
+        return fail(name + " released" + at + (e.control.kind == ControlKind::kAxis ? " while centred" : " while up"));
+      last[ControlKey(e.control)] = e;
+    }
   }
   return script;
 }
@@ -343,15 +392,22 @@ std::string DescribeAnchor(const Anchor& a) {
     case AnchorKind::kBattleOver: return "battle:over";
     case AnchorKind::kSceneOpen: return "scene:" + std::to_string(a.scene) + ":open";
     case AnchorKind::kSceneClosed: return "scene:" + std::to_string(a.scene) + ":closed";
+    case AnchorKind::kArrived: return "arrived";
   }
   return "?";
 }
 
 std::string DescribeEvent(const ScriptEvent& e) {
+  if (e.control.kind == ControlKind::kWalk) {
+    char buf[96];
+    std::snprintf(buf, sizeof buf, "walk to (%g, %g) within %g", double(e.walk.x), double(e.walk.z),
+                  double(e.walk.radius));
+    return buf;
+  }
   std::string s = ControlText(e.control);
   if (e.control.kind != ControlKind::kAxis) return s + (e.value ? " down" : " up");
   double v = e.value / 32767.0;
-  if (IsYAxis(e.control.code)) v = -v;
+  if (IsYAxis(e.control.code) && e.value != 0) v = -v;  // not "-0.00" when centred
   char buf[16];
   std::snprintf(buf, sizeof buf, " %.2f", v);
   return s + buf;

@@ -17,7 +17,7 @@ namespace {
 constexpr ControlKind kB = ControlKind::kButton, kA = ControlKind::kAxis, kK = ControlKind::kKey;
 
 ScriptEvent Ev(uint32_t frame, ControlKind kind, int32_t code, int16_t value, uint32_t line = 1) {
-  return ScriptEvent{frame, Control{kind, code}, value, line};
+  return ScriptEvent{frame, Control{kind, code}, value, line, 0, {}};
 }
 
 TEST(InputScriptFile, GoodLinesGiveTheirEvents) {
@@ -61,8 +61,8 @@ TEST(InputScriptFile, BadLinesAreRefusedWithTheirLineAndReason) {
       {"0 press a", "s.txt: line 1: '0' is not a frame number from 1 to 100000000 at offset 0"},
       {"-3 press a", "s.txt: line 1: '-3' is not a frame number from 1 to 100000000 at offset 0"},
       {"100000001 press a", "s.txt: line 1: '100000001' is not a frame number from 1 to 100000000 at offset 0"},
-      {"# first\n12", "s.txt: line 2: no action after the frame (press, release or hold N) at offset 8"},
-      {"12 tap a", "s.txt: line 1: unknown action 'tap' (press, release or hold N) at offset 0"},
+      {"# first\n12", "s.txt: line 2: no action after the frame (press, release, hold N or walk) at offset 8"},
+      {"12 tap a", "s.txt: line 1: unknown action 'tap' (press, release, hold N or walk) at offset 0"},
       {"12 hold a", "s.txt: line 1: hold needs a number of frames from 1 to 100000000, not 'a' at offset 0"},
       {"12 hold 0 a", "s.txt: line 1: hold needs a number of frames from 1 to 100000000, not '0' at offset 0"},
       {"99999999 hold 2 a", "s.txt: line 1: the hold ends after frame 100000000 at offset 0"},
@@ -179,7 +179,7 @@ TEST(InputScriptFile, AnchoredLinesCountFromTheirMoments) {
 TEST(InputScriptFile, BadAnchoredLinesAreRefusedWithTheirLineAndReason) {
   const std::string kinds =
       " (title, map:NAME, window:open, window:closed, battle:fighting, battle:won, battle:over, scene:ID:open, "
-      "scene:ID:closed; a '!' before it cuts the moment before short)";
+      "scene:ID:closed, arrived; a '!' before it cuts the moment before short)";
   const std::string scene = " is not scene:ID:open or scene:ID:closed with ID from 0 to 255 at offset 0";
   const std::pair<const char*, std::string> cases[] = {
       {"@title press a", "n.txt: line 1: '' is not a frame number from 1 to 100000000 at offset 0"},
@@ -187,7 +187,7 @@ TEST(InputScriptFile, BadAnchoredLinesAreRefusedWithTheirLineAndReason) {
       {"4@ press a", "n.txt: line 1: unknown anchor ''" + kinds + " at offset 0"},
       {"4@titel press a", "n.txt: line 1: unknown anchor 'titel'" + kinds + " at offset 0"},
       {"4@title@map:x press a", "n.txt: line 1: unknown anchor 'title@map:x'" + kinds + " at offset 0"},
-      {"4 @title press a", "n.txt: line 1: unknown action '@title' (press, release or hold N) at offset 0"},
+      {"4 @title press a", "n.txt: line 1: unknown action '@title' (press, release, hold N or walk) at offset 0"},
       {"4@map: press a", "n.txt: line 1: the anchor 'map:' needs a map name of 1 to 64 characters at offset 0"},
       {"4@window press a", "n.txt: line 1: unknown anchor 'window'" + kinds + " at offset 0"},
       {"4@! press a", "n.txt: line 1: unknown anchor ''" + kinds + " at offset 0"},
@@ -197,7 +197,7 @@ TEST(InputScriptFile, BadAnchoredLinesAreRefusedWithTheirLineAndReason) {
       {"4@scene:-1:open press a", "n.txt: line 1: the anchor 'scene:-1:open'" + scene},
       {"4@scene:x:open press a", "n.txt: line 1: the anchor 'scene:x:open'" + scene},
       {"4@scene:3:shut press a", "n.txt: line 1: the anchor 'scene:3:shut'" + scene},
-      {"4@title tap a", "n.txt: line 1: unknown action 'tap' (press, release or hold N) at offset 0"},
+      {"4@title tap a", "n.txt: line 1: unknown action 'tap' (press, release, hold N or walk) at offset 0"},
       // Against each other: one moment's events come before the next's.
       {"1@title press a\n1@map:m press a",
        "n.txt: line 2: 'a' pressed at frame 1 after map:m while down since line 1 at offset 16"},
@@ -214,6 +214,66 @@ TEST(InputScriptFile, BadAnchoredLinesAreRefusedWithTheirLineAndReason) {
     ASSERT_FALSE(script) << text;
     EXPECT_EQ(script.error().ToString(), error) << text;
   }
+}
+
+// Walks: their targets, the moments "arrived" makes (each after a walk a
+// new one, so that walks one after the other follow each other), and the
+// left stick's checks a walk takes part in.
+TEST(InputScriptFile, WalksAndTheirArrivals) {
+  const std::string text =
+      "20@map:dmap00 walk 215 215.5 12\n"     // 1 map:dmap00
+      "1@arrived hold 2 a\n"                  // 2 arrived
+      "9@arrived press x\n"                   // the same moment: no walk between
+      "30@window:closed walk -255 150 1e3\n"  // 3 window:closed
+      "1@arrived walk -255 -150 12\n"         // 4 arrived
+      "1@arrived walk 305 -150 8\n"           // 5 arrived (a walk before it)
+      "4@arrived release x\n"                 // 6 arrived
+      "1@arrived press lefty -0.5\n"          // the same moment
+      "1@map:dmap01 release lefty\n";         // 7
+  base::Result<InputScript> script = ParseInputScript(text, "w.txt");
+  ASSERT_TRUE(script) << script.error().ToString();
+  std::vector<std::string> anchors;
+  for (const Anchor& a : script->anchors) anchors.push_back(DescribeAnchor(a) + "/" + std::to_string(a.line));
+  EXPECT_EQ(anchors, (std::vector<std::string>{"map:dmap00/1", "arrived/2", "window:closed/4", "arrived/5", "arrived/6",
+                                               "arrived/7", "map:dmap01/9"}));
+  std::vector<std::string> events;
+  for (const ScriptEvent& e : script->events)
+    events.push_back(std::to_string(e.anchor) + ":" + std::to_string(e.frame) + " " + DescribeEvent(e));
+  EXPECT_EQ(events, (std::vector<std::string>{"1:20 walk to (215, 215.5) within 12", "2:1 a down", "2:3 a up",
+                                              "2:9 x down", "3:30 walk to (-255, 150) within 1000",
+                                              "4:1 walk to (-255, -150) within 12", "5:1 walk to (305, -150) within 8",
+                                              "6:1 lefty -0.50", "6:4 x up", "7:1 lefty 0.00"}));
+  const ScriptEvent& walk = script->events[0];
+  EXPECT_EQ(walk.control.kind, ControlKind::kWalk);
+  EXPECT_EQ(walk.walk, (WalkTarget{215.0f, 215.5f, 12.0f}));
+
+  const std::pair<const char*, std::string> bad[] = {
+      {"1@arrived press a", "line 1: 'arrived' with no walk line before it"},
+      {"3 walk 1 2", "line 1: walk needs X Z R (the point on the ground and how near), no R"},
+      {"3 walk", "line 1: walk needs X Z R (the point on the ground and how near), no X"},
+      {"3 walk 1 2 0", "line 1: walk's R '0' is not a distance above 0 to 1000000"},
+      {"3 walk 1 2 -4", "line 1: walk's R '-4' is not a distance above 0 to 1000000"},
+      {"3 walk 1e7 2 4", "line 1: walk's X '1e7' is not a number from -1000000 to 1000000"},
+      {"3 walk 1 nan 4", "line 1: walk's Z 'nan' is not a number from -1000000 to 1000000"},
+      {"3 walk 1 2 4 5", "line 1: unexpected '5' after the walk"},
+      {"3 walk 1 2 4 leftx", "line 1: unexpected 'leftx' after the walk"},
+      // The left stick: centred before a walk, centred after it, one event a
+      // frame, one kind of line.
+      {"2 press leftx 0.5\n3 walk 1 2 4", "line 2: a walk at frame 3 while 'leftx' is moved since line 1"},
+      {"2 hold 4 lefty 0.5\n3 walk 1 2 4", "line 2: a walk at frame 3 while 'lefty' is moved since line 1"},
+      {"3 walk 1 2 4\n5 release leftx", "line 2: 'leftx' released at frame 5 while centred"},
+      {"3 walk 1 2 4\n3 press lefty 1", "line 2: a second event for 'lefty' at frame 3 (line 1 has one)"},
+      {"3 walk 1 2 4\n3 walk 5 6 7", "line 2: a second event for 'leftx' at frame 3 (line 1 has one)"},
+      {"3 walk 1 2 4\n1@title walk 5 6 7",
+       "line 2: 'leftx' is used counted from the start and from an anchor (line 1): one kind of line a control"},
+  };
+  for (const auto& [line, error] : bad) {
+    base::Result<InputScript> refused = ParseInputScript(line, "w.txt");
+    ASSERT_FALSE(refused) << line;
+    EXPECT_EQ(refused.error().what, error) << line;
+  }
+  // A walk, then the stick by hand, then a walk again.
+  EXPECT_TRUE(ParseInputScript("3 walk 1 2 4\n5 press leftx 1\n9 release leftx\n10 walk 0 0 1", "w.txt"));
 }
 
 TEST(InputScriptFile, AFileThatCannotBeReadIsNamed) {

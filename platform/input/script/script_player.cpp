@@ -53,7 +53,8 @@ base::Error SdlError(const char* what) { return base::Error::At(std::string(what
 
 }  // namespace
 
-ScriptPlayer::ScriptPlayer(InputScript script, ScriptSchedule::Holds holds) : schedule_(std::move(script), holds) {}
+ScriptPlayer::ScriptPlayer(InputScript script, ScriptSchedule::Holds holds, ScriptSchedule::Place place)
+    : schedule_(std::move(script), holds, place) {}
 
 ScriptPlayer::~ScriptPlayer() {
   // After SDL's shutdown (at exit) the controller is gone with it.
@@ -113,6 +114,7 @@ std::span<const ScriptEvent> ScriptPlayer::Step(StopCheck stop, bool* delivered)
         break;
       case ControlKind::kAxis: SDL_JoystickSetVirtualAxis(joystick, e.control.code, RawAxis(e)); break;
       case ControlKind::kKey: PushKey(window_, e.control.code, e.value != 0); break;
+      case ControlKind::kWalk: break;  // its stick comes as axis events
     }
   }
   if (!played_.empty()) *delivered = Deliver(stop);

@@ -27,8 +27,10 @@ using StopCheck = bool (*)();
 
 class ScriptPlayer {
  public:
-  // Anchors are asked of `holds` (the game's installed queries).
-  explicit ScriptPlayer(InputScript script, ScriptSchedule::Holds holds = AnchorHolds);
+  // Anchors are asked of `holds`, the leader's place of `place` (the
+  // game's installed queries).
+  explicit ScriptPlayer(InputScript script, ScriptSchedule::Holds holds = AnchorHolds,
+                        ScriptSchedule::Place place = InstalledLeaderPlace);
   // Unplugs the controller.
   ~ScriptPlayer();
   ScriptPlayer(const ScriptPlayer&) = delete;
@@ -52,8 +54,12 @@ class ScriptPlayer {
   // none; and the script's anchors.
   uint32_t Reached() const { return reached_; }
   const std::vector<Anchor>& Anchors() const { return schedule_.Script().anchors; }
-  // Whether every event has been played.
+  // Whether every event has been played (and no walk is under way), or a
+  // walk gave up and with it the script.
   bool Finished() const { return schedule_.Finished(); }
+  bool GaveUp() const { return schedule_.GaveUp(); }
+  // The walks the last Step ended.
+  const std::vector<WalkReport>& WalksEnded() const { return schedule_.WalksEnded(); }
   // The controller's SDL instance id (-1 before Start).
   int32_t ControllerId() const { return controllerId_; }
 
