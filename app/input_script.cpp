@@ -126,9 +126,8 @@ bool SceneOpen(int32_t id) {
 }  // namespace
 
 void InstallInputScriptAnchors() {
-  is::SetAnchorQueries(
-      is::AnchorQueries{TitleIdle, MapReady, WindowOpen, BattleFighting, BattleWon, BattleOver, SceneOpen,
-                        LeaderPlace});
+  is::SetAnchorQueries(is::AnchorQueries{TitleIdle, MapReady, WindowOpen, BattleFighting, BattleWon, BattleOver,
+                                         SceneOpen, LeaderPlace});
 }
 
 bool SetInputScriptOption(const std::string& path) {
