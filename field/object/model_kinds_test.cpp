@@ -12,6 +12,7 @@
 #include "engine/memory.h"
 #include "engine/task.h"
 #include "battle/core/battle_pack.h"
+#include "field/map/field_flow_hooks.h"
 #include "field/map/map_pool.h"
 #include "field/map/map_work.h"
 #include "field/map/weather.h"
@@ -437,6 +438,87 @@ TEST_F(ModelKinds, AReleaseCutsOffParticlesThatNeverEnd) {
   EXPECT_GE(gParticleKills, 1);
   EXPECT_EQ(ModelReleaseQueueLength(), 0);
   ParticleEmitter::InstallOps(before);
+}
+
+// Emitters whose particles do not age (the game is paused while a map
+// changes) until they are stopped; restores the installed operations.
+struct FrozenParticles {
+  ParticleEmitter::Ops before{};
+  FrozenParticles() {
+    if (const ParticleEmitter::Ops* installed = ParticleEmitter::GetOps()) before = *installed;
+    ParticleEmitter::Ops ops{};
+    ops.has = [](void*) { return gStuckParticles; };
+    ops.count = [](void*) { return gStuckParticles ? 59 : 0; };
+    ops.kill = [](void*) {
+      gStuckParticles = false;
+      ++gParticleKills;
+    };
+    ParticleEmitter::InstallOps(ops);
+    gStuckParticles = true;
+    gParticleKills = 0;
+  }
+  ~FrozenParticles() { ParticleEmitter::InstallOps(before); }
+};
+
+// The steps a release takes, at most 200, until the slot is free.
+int StepsToFinish(uint64_t kept) {
+  int steps = 0;
+  for (; steps < 200 && SceneObjectIsValid(kept); ++steps) {
+    TaskRunQueue(1);
+    TaskRunQueue(5);
+  }
+  return steps;
+}
+
+// A map change stops the effects of the models still being released: their
+// particles no longer age, and the release ends in a few steps instead of
+// holding the change until the cut-off. A live model keeps its effects.
+TEST_F(ModelKinds, AMapChangeStopsTheEffectsOfReleasingModels) {
+  FrozenParticles frozen;
+  uint64_t h = Make(1);
+  const uint64_t kept = h;
+  const uint64_t live = Make(1);
+  SceneObjectRelease(&h, false);
+  mm->SetDrawnFrame(1000);
+  TaskRunQueue(1);
+  ASSERT_TRUE(SceneObjectIsValid(kept));
+  EXPECT_EQ(gParticleKills, 0);
+  StopEffectsOfReleasingModels();
+  EXPECT_EQ(gParticleKills, 1) << "only the releasing model's effects stop";
+  EXPECT_LE(StepsToFinish(kept), 3);
+  EXPECT_FALSE(SceneObjectIsValid(kept));
+  EXPECT_EQ(ModelReleaseQueueLength(), 0);
+  EXPECT_TRUE(SceneObjectIsActive(live));
+  // Nothing being released: nothing stops.
+  gStuckParticles = true;
+  StopEffectsOfReleasingModels();
+  EXPECT_EQ(gParticleKills, 1);
+}
+
+// Behind a fully opaque fade a release stops its effects at once; below
+// full opacity they may still end by themselves.
+TEST_F(ModelKinds, AReleaseBehindAnOpaqueFadeStopsItsEffects) {
+  const FieldFlowHooks saved = GetFieldFlowHooks();
+  struct Case {
+    float alpha;
+    int kills;
+  };
+  static float gAlpha = 0.0f;
+  for (const Case c : {Case{0.0f, 0}, Case{0.99f, 0}, Case{1.0f, 1}}) {
+    FrozenParticles frozen;
+    FieldFlowHooks flow = saved;
+    gAlpha = c.alpha;
+    flow.getFadeAlpha = [] { return gAlpha; };
+    SetFieldFlowHooks(flow);
+    uint64_t h = Make(1);
+    const uint64_t kept = h;
+    SceneObjectRelease(&h, false);
+    EXPECT_EQ(gParticleKills, c.kills) << c.alpha;
+    mm->SetDrawnFrame(1000);
+    StepsToFinish(kept);
+    EXPECT_FALSE(SceneObjectIsValid(kept));
+    SetFieldFlowHooks(saved);
+  }
 }
 
 // At shutdown the draw thread has stopped: nothing draws a retired instance
