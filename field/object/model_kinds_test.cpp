@@ -34,6 +34,8 @@
 #include "gfx/model/sys_model.h"
 #include "gfx/render/frame/model_manager.h"
 #include "gfx/render/mesh/particle_emitter.h"
+#include "gfx/render/particles/particle_emitter.h"
+#include "gfx/render/particles/particle_pools.h"
 #include "gfx/render/named_camera.h"
 #include "script/drema/drema_handles.h"
 #include "tools/demo_btl_pack.h"
@@ -493,6 +495,56 @@ TEST_F(ModelKinds, AMapChangeStopsTheEffectsOfReleasingModels) {
   gStuckParticles = true;
   StopEffectsOfReleasingModels();
   EXPECT_EQ(gParticleKills, 1);
+}
+
+// With the real particles of the demo model's looping emitter (one spark a
+// step, each living one second): a model released while the game runs
+// emits no more, and its release ends once its last spark has run out its
+// life, well before the cut-off. Released while the game is paused (a map
+// change), its sparks do not age until the change stops them.
+TEST_F(ModelKinds, AReleasedModelsSparksRunOutTheirLifeOrAreStopped) {
+  const ParticleEmitter::Ops* installed = ParticleEmitter::GetOps();
+  const ParticleEmitter::Ops before = installed ? *installed : ParticleEmitter::Ops{};
+  gfx::render::particles::InstallParticleEmitterOps();
+  RenderWorker* worker = GetRenderWorker();
+  const bool started = !worker->IsInitialised();
+  if (started) RenderWorkerInit(256);
+  ASSERT_TRUE(worker->IsInitialised());
+  static RenderWorker* gWorker = nullptr;
+  gWorker = worker;
+  const auto running = [] { gWorker->Advance(1.0f / 60.0f); };
+  const auto paused = [] {};
+  struct Case {
+    void (*step)();
+    bool stopped;  // by a map change after 10 steps
+    int atMost;    // steps
+  };
+  for (const Case c : {Case{running, false, 63}, Case{paused, true, 13}}) {
+    uint64_t h = Make(1);
+    const uint64_t kept = h;
+    for (int f = 0; f < 30; ++f) {
+      Frame(1);
+      c.step();
+    }
+    ModelInstance* instance = SceneObjectGetModelInstance(h);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_GT(instance->model.CountParticles(), 20) << "a spark a step, none gone yet";
+    SceneObjectRelease(&h, false);
+    mm->SetDrawnFrame(1000);
+    int steps = 0;
+    for (; steps < 200 && SceneObjectIsValid(kept); ++steps) {
+      if (c.stopped && steps == 10) StopEffectsOfReleasingModels();
+      c.step();
+      TaskRunQueue(1);
+      TaskRunQueue(5);
+    }
+    EXPECT_FALSE(SceneObjectIsValid(kept));
+    EXPECT_GE(steps, c.stopped ? 10 : 30) << "the sparks had their time";
+    EXPECT_LE(steps, c.atMost);
+  }
+  EXPECT_TRUE(worker->LiveEntries().empty());
+  if (started) worker->Term();
+  ParticleEmitter::InstallOps(before);
 }
 
 // Behind a fully opaque fade a release stops its effects at once; below
