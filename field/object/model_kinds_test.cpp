@@ -405,43 +405,8 @@ TEST_F(ModelKinds, AGadgetsModelsAreHandedToTheCharactersTrails) {
   EXPECT_EQ(h.effectModels(0, models, 4), 0);
 }
 
-// A release without wait lets the model's emitters finish their particles,
-// but particles that never run out (here: a stand-in whose particles stay
-// until killed, as paused or stopped ones do) are cut off after a while:
-// the release, and a map change waiting on it, ends.
 bool gStuckParticles = false;
 int gParticleKills = 0;
-TEST_F(ModelKinds, AReleaseCutsOffParticlesThatNeverEnd) {
-  const ParticleEmitter::Ops* installed = ParticleEmitter::GetOps();
-  const ParticleEmitter::Ops before = installed ? *installed : ParticleEmitter::Ops{};
-  ParticleEmitter::Ops ops{};
-  ops.has = [](void*) { return gStuckParticles; };
-  ops.count = [](void*) { return gStuckParticles ? 59 : 0; };
-  ops.kill = [](void*) {
-    gStuckParticles = false;
-    ++gParticleKills;
-  };
-  ParticleEmitter::InstallOps(ops);
-  gStuckParticles = true;
-  gParticleKills = 0;
-  uint64_t h = Make(1);
-  const uint64_t kept = h;
-  ASSERT_TRUE(SceneObjectGetModel(kept) != 0u);
-  SceneObjectRelease(&h, false);
-  mm->SetDrawnFrame(1000);
-  TaskRunQueue(1);
-  EXPECT_TRUE(SceneObjectIsValid(kept)) << "the particles get their time first";
-  EXPECT_EQ(gParticleKills, 0);
-  for (int f = 0; f < 200 && SceneObjectIsValid(kept); ++f) {
-    TaskRunQueue(1);
-    TaskRunQueue(5);
-  }
-  EXPECT_FALSE(SceneObjectIsValid(kept)) << "the release waits on the particles for ever";
-  EXPECT_GE(gParticleKills, 1);
-  EXPECT_EQ(ModelReleaseQueueLength(), 0);
-  ParticleEmitter::InstallOps(before);
-}
-
 // Emitters whose particles do not age (the game is paused while a map
 // changes) until they are stopped; restores the installed operations.
 struct FrozenParticles {
@@ -461,6 +426,29 @@ struct FrozenParticles {
   }
   ~FrozenParticles() { ParticleEmitter::InstallOps(before); }
 };
+
+// A release without wait lets the model's emitters finish their particles,
+// but particles that never run out (here: a stand-in whose particles stay
+// until killed, as paused or stopped ones do) are cut off after a while:
+// the release, and a map change waiting on it, ends.
+TEST_F(ModelKinds, AReleaseCutsOffParticlesThatNeverEnd) {
+  FrozenParticles frozen;
+  uint64_t h = Make(1);
+  const uint64_t kept = h;
+  ASSERT_TRUE(SceneObjectGetModel(kept) != 0u);
+  SceneObjectRelease(&h, false);
+  mm->SetDrawnFrame(1000);
+  TaskRunQueue(1);
+  EXPECT_TRUE(SceneObjectIsValid(kept)) << "the particles get their time first";
+  EXPECT_EQ(gParticleKills, 0);
+  for (int f = 0; f < 200 && SceneObjectIsValid(kept); ++f) {
+    TaskRunQueue(1);
+    TaskRunQueue(5);
+  }
+  EXPECT_FALSE(SceneObjectIsValid(kept)) << "the release waits on the particles for ever";
+  EXPECT_GE(gParticleKills, 1);
+  EXPECT_EQ(ModelReleaseQueueLength(), 0);
+}
 
 // The steps a release takes, at most 200, until the slot is free.
 int StepsToFinish(uint64_t kept) {
