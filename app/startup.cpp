@@ -567,6 +567,7 @@ void InstallFieldFlowHooks() {
     RestoreFieldCameraAfterMacro();
     CloseItemInfo();  // the item window does not outlive its map
   };
+  flow.stopReleasingModelEffects = StopEffectsOfReleasingModels;
   flow.startDoorTask = StartDoorTask;
   flow.updateFlaggedSceneObjects = UpdateFlaggedSceneObjects;
   flow.isDoorActive = IsDoorActive;

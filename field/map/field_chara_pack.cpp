@@ -261,6 +261,9 @@ void ReleaseFieldPacksForBattle() {
   for (int32_t s = 0; s < kMapCacheSlots; ++s)
     std::snprintf(gTransition.maps[s], kMapNameSize, "%s", GetMapCacheSlotName(s));
   UnloadCachedMap(nullptr, true, false, true);
+  // The field goes out of sight: models still being released need not
+  // wait for their particles.
+  if (hooks.stopReleasingModelEffects) hooks.stopReleasingModelEffects();
   gTransition.state = 1;
   gTransition.packsDone = false;
   gTransition.mapsDone = false;

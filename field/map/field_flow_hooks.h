@@ -32,6 +32,10 @@ struct FieldFlowHooks {
   // step 1, all of its calls but the field's own); effect objects are
   // released synchronously when asked (queue 1 nearly full).
   void (*tearDownMapEvents)(bool synchronousEffects) = nullptr;
+  // Stops the attached effects of the model objects still being released
+  // (a map change pauses the game, so their particles would never end; a
+  // battle's start puts the field out of sight).
+  void (*stopReleasingModelEffects)() = nullptr;
   // The game phase the renderer's 3D stage waits for: 1 once the game flow
   // starts.
   void (*setGamePhase)(int32_t phase) = nullptr;

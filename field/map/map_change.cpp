@@ -143,6 +143,7 @@ int32_t GetMapChangeStep() { return gChange.step; }
 
 void MapChangeStep() {
   const FieldFlowHooks& hooks = GetFieldFlowHooks();
+  if (gChange.step >= 1 && hooks.stopReleasingModelEffects) hooks.stopReleasingModelEffects();
   switch (gChange.step) {
     case 0:
       FindMapListEntry(&gChange.row, &gChange.rowIndex, gMapChangeRequest.name, PendingPosition());

@@ -208,7 +208,15 @@ TEST_F(MapFlow, MapChangeStepsFlagsAndTitlePacks) {
   static bool* gSync = nullptr;
   gSync = &synchronous;
   FieldFlowHooks hooks;
-  hooks.tearDownMapEvents = [](bool sync) { *gSync = sync; };
+  // The models released by the tear-down get their effects stopped: the
+  // change pauses the game, and their particles would never end.
+  static int gTornDown = 0, gStopsAfter = 0;
+  gTornDown = gStopsAfter = 0;
+  hooks.tearDownMapEvents = [](bool sync) {
+    *gSync = sync;
+    gTornDown = 1;
+  };
+  hooks.stopReleasingModelEffects = [] { gStopsAfter += gTornDown; };
   SetFieldFlowHooks(hooks);
   EXPECT_FALSE(ChangeMap("nowhere", 0, 0, 0, 0));
   EXPECT_FALSE(IsMapChangePending());
@@ -227,6 +235,7 @@ TEST_F(MapFlow, MapChangeStepsFlagsAndTitlePacks) {
   }
   EXPECT_FALSE(IsMapChangeTaskAlive());
   EXPECT_FALSE(synchronous);  // few tasks: effects released in the background
+  EXPECT_GE(gStopsAfter, 1);
   EXPECT_FALSE(IsMapChangePending());
   for (int f : {kFlagPaused, kFlagMapLoading, kFlagControlLock}) EXPECT_FALSE(GetSystemFlag(f)) << f;
   EXPECT_STREQ(GetFieldCharaPackName(0), "title");

@@ -17,6 +17,7 @@
 #include "engine/sysflag.h"
 #include "engine/task.h"
 #include "engine/thread.h"
+#include "field/map/field_flow_hooks.h"
 #include "field/map/field_system.h"
 #include "field/map/light_area.h"
 #include "field/map/light_data.h"
@@ -634,10 +635,10 @@ bool Kind1ReleaseStep(uint64_t handle) {
   ModelRecord& m = *w->model;
   Manager* mm = ReadyManager();
   if (m.releaseState == 1) {
-    // The attached effects may finish their particles, but only for a
-    // while: particles that no longer age (their owner paused, its steps
-    // stopped) would hold the release, and a map change waiting on it,
-    // for ever. After that they are cut off.
+    // The attached effects may finish their particles. A map change stops
+    // them (StopEffectsOfReleasingModels): the game is paused meanwhile and
+    // particles do not age. The cut-off is the last guard against anything
+    // else that keeps particles from ageing.
     if (m.instance->model.IsBusy()) {
       if (++m.effectWaitSteps < kReleaseEffectWaitSteps) return false;
       m.instance->model.StopAll();
@@ -679,7 +680,10 @@ void Kind1Release(uint64_t handle, bool wait) {
   DropTrail(&m);
   BindOwnerLayers(m, false);
   if (w->effectsPaused) m.instance->model.Resume();
-  if (wait || (flags & kSceneFlagReleaseUrgent)) m.instance->model.StopAll();
+  // Behind a fully opaque fade nobody sees the particles end.
+  const auto fadeAlpha = GetFieldFlowHooks().getFadeAlpha;
+  const bool hiddenByFade = fadeAlpha && fadeAlpha() >= 1.0f;
+  if (wait || (flags & kSceneFlagReleaseUrgent) || hiddenByFade) m.instance->model.StopAll();
   EffectLinkRelease(&w->motionLink, false);
   m.releaseState = 1;
   Manager* mm = ReadyManager();
@@ -1071,6 +1075,14 @@ bool SceneObjectGetModelObj(CSysModelObj** out, uint64_t handle) {
 }
 
 int ModelReleaseQueueLength() { return int(gReleaseQueue.size()); }
+
+void StopEffectsOfReleasingModels() {
+  for (const ReleaseRequest& r : gReleaseQueue) {
+    if (r.type != 1) continue;
+    auto* w = reinterpret_cast<ModelWork*>(SceneObjectGetKindWork(r.value, 1));
+    if (w && w->model && w->model->releaseState != 0) w->model->instance->model.StopAll();
+  }
+}
 
 void UpdateFlaggedSceneObjects() {
   SceneObjectIterator it;

@@ -79,6 +79,12 @@ float SceneObjectGetModelEndFrame(uint64_t handle);
 void SceneObjectStopModelObjEffects(uint64_t handle);
 bool SceneObjectGetModelObj(CSysModelObj** out, uint64_t handle);
 
+// Stops the attached effects of every kind-1 object whose release is
+// still waiting, so that the release ends without waiting for particles:
+// a map change and a battle's start, which pause the game (particles then
+// no longer age), call it.
+void StopEffectsOfReleasingModels();
+
 // The number of release requests still waiting (kinds 1 and 5 finishing,
 // render instances returned by borrowers).
 int ModelReleaseQueueLength();

@@ -12,6 +12,7 @@
 #include "engine/memory.h"
 #include "engine/task.h"
 #include "battle/core/battle_pack.h"
+#include "field/map/field_flow_hooks.h"
 #include "field/map/map_pool.h"
 #include "field/map/map_work.h"
 #include "field/map/weather.h"
@@ -39,6 +40,8 @@
 #include "gfx/model/sys_model.h"
 #include "gfx/render/frame/model_manager.h"
 #include "gfx/render/mesh/particle_emitter.h"
+#include "gfx/render/particles/particle_emitter.h"
+#include "gfx/render/particles/particle_pools.h"
 #include "gfx/render/named_camera.h"
 #include "script/drema/drema_handles.h"
 #include "tools/demo_btl_pack.h"
@@ -408,25 +411,34 @@ TEST_F(ModelKinds, AGadgetsModelsAreHandedToTheCharactersTrails) {
   EXPECT_EQ(h.effectModels(0, models, 4), 0);
 }
 
+bool gStuckParticles = false;
+int gParticleKills = 0;
+// Emitters whose particles do not age (the game is paused while a map
+// changes) until they are stopped; restores the installed operations.
+struct FrozenParticles {
+  ParticleEmitter::Ops before{};
+  FrozenParticles() {
+    if (const ParticleEmitter::Ops* installed = ParticleEmitter::GetOps()) before = *installed;
+    ParticleEmitter::Ops ops{};
+    ops.has = [](void*) { return gStuckParticles; };
+    ops.count = [](void*) { return gStuckParticles ? 59 : 0; };
+    ops.kill = [](void*) {
+      gStuckParticles = false;
+      ++gParticleKills;
+    };
+    ParticleEmitter::InstallOps(ops);
+    gStuckParticles = true;
+    gParticleKills = 0;
+  }
+  ~FrozenParticles() { ParticleEmitter::InstallOps(before); }
+};
+
 // A release without wait lets the model's emitters finish their particles,
 // but particles that never run out (here: a stand-in whose particles stay
 // until killed, as paused or stopped ones do) are cut off after a while:
 // the release, and a map change waiting on it, ends.
-bool gStuckParticles = false;
-int gParticleKills = 0;
 TEST_F(ModelKinds, AReleaseCutsOffParticlesThatNeverEnd) {
-  const ParticleEmitter::Ops* installed = ParticleEmitter::GetOps();
-  const ParticleEmitter::Ops before = installed ? *installed : ParticleEmitter::Ops{};
-  ParticleEmitter::Ops ops{};
-  ops.has = [](void*) { return gStuckParticles; };
-  ops.count = [](void*) { return gStuckParticles ? 59 : 0; };
-  ops.kill = [](void*) {
-    gStuckParticles = false;
-    ++gParticleKills;
-  };
-  ParticleEmitter::InstallOps(ops);
-  gStuckParticles = true;
-  gParticleKills = 0;
+  FrozenParticles frozen;
   uint64_t h = Make(1);
   const uint64_t kept = h;
   ASSERT_TRUE(SceneObjectGetModel(kept) != 0u);
@@ -442,7 +454,117 @@ TEST_F(ModelKinds, AReleaseCutsOffParticlesThatNeverEnd) {
   EXPECT_FALSE(SceneObjectIsValid(kept)) << "the release waits on the particles for ever";
   EXPECT_GE(gParticleKills, 1);
   EXPECT_EQ(ModelReleaseQueueLength(), 0);
+}
+
+// The steps a release takes, at most 200, until the slot is free.
+int StepsToFinish(uint64_t kept) {
+  int steps = 0;
+  for (; steps < 200 && SceneObjectIsValid(kept); ++steps) {
+    TaskRunQueue(1);
+    TaskRunQueue(5);
+  }
+  return steps;
+}
+
+// A map change stops the effects of the models still being released: their
+// particles no longer age, and the release ends in a few steps instead of
+// holding the change until the cut-off. A live model keeps its effects.
+TEST_F(ModelKinds, AMapChangeStopsTheEffectsOfReleasingModels) {
+  FrozenParticles frozen;
+  uint64_t h = Make(1);
+  const uint64_t kept = h;
+  const uint64_t live = Make(1);
+  SceneObjectRelease(&h, false);
+  mm->SetDrawnFrame(1000);
+  TaskRunQueue(1);
+  ASSERT_TRUE(SceneObjectIsValid(kept));
+  EXPECT_EQ(gParticleKills, 0);
+  StopEffectsOfReleasingModels();
+  EXPECT_EQ(gParticleKills, 1) << "only the releasing model's effects stop";
+  EXPECT_LE(StepsToFinish(kept), 3);
+  EXPECT_FALSE(SceneObjectIsValid(kept));
+  EXPECT_EQ(ModelReleaseQueueLength(), 0);
+  EXPECT_TRUE(SceneObjectIsActive(live));
+  // Nothing being released: nothing stops.
+  gStuckParticles = true;
+  StopEffectsOfReleasingModels();
+  EXPECT_EQ(gParticleKills, 1);
+}
+
+// With the real particles of the demo model's looping emitter (one spark a
+// step, each living one second): a model released while the game runs
+// emits no more, and its release ends once its last spark has run out its
+// life, well before the cut-off. Released while the game is paused (a map
+// change), its sparks do not age until the change stops them.
+TEST_F(ModelKinds, AReleasedModelsSparksRunOutTheirLifeOrAreStopped) {
+  const ParticleEmitter::Ops* installed = ParticleEmitter::GetOps();
+  const ParticleEmitter::Ops before = installed ? *installed : ParticleEmitter::Ops{};
+  gfx::render::particles::InstallParticleEmitterOps();
+  RenderWorker* worker = GetRenderWorker();
+  const bool started = !worker->IsInitialised();
+  if (started) RenderWorkerInit(256);
+  ASSERT_TRUE(worker->IsInitialised());
+  static RenderWorker* gWorker = nullptr;
+  gWorker = worker;
+  const auto running = [] { gWorker->Advance(1.0f / 60.0f); };
+  const auto paused = [] {};
+  struct Case {
+    void (*step)();
+    bool stopped;  // by a map change after 10 steps
+    int atMost;    // steps
+  };
+  for (const Case c : {Case{running, false, 63}, Case{paused, true, 13}}) {
+    uint64_t h = Make(1);
+    const uint64_t kept = h;
+    for (int f = 0; f < 30; ++f) {
+      Frame(1);
+      c.step();
+    }
+    ModelInstance* instance = SceneObjectGetModelInstance(h);
+    ASSERT_NE(instance, nullptr);
+    EXPECT_GT(instance->model.CountParticles(), 20) << "a spark a step, none gone yet";
+    SceneObjectRelease(&h, false);
+    mm->SetDrawnFrame(1000);
+    int steps = 0;
+    for (; steps < 200 && SceneObjectIsValid(kept); ++steps) {
+      if (c.stopped && steps == 10) StopEffectsOfReleasingModels();
+      c.step();
+      TaskRunQueue(1);
+      TaskRunQueue(5);
+    }
+    EXPECT_FALSE(SceneObjectIsValid(kept));
+    EXPECT_GE(steps, c.stopped ? 10 : 30) << "the sparks had their time";
+    EXPECT_LE(steps, c.atMost);
+  }
+  EXPECT_TRUE(worker->LiveEntries().empty());
+  if (started) worker->Term();
   ParticleEmitter::InstallOps(before);
+}
+
+// Behind a fully opaque fade a release stops its effects at once; below
+// full opacity they may still end by themselves.
+TEST_F(ModelKinds, AReleaseBehindAnOpaqueFadeStopsItsEffects) {
+  const FieldFlowHooks saved = GetFieldFlowHooks();
+  struct Case {
+    float alpha;
+    int kills;
+  };
+  static float gAlpha = 0.0f;
+  for (const Case c : {Case{0.0f, 0}, Case{0.99f, 0}, Case{1.0f, 1}}) {
+    FrozenParticles frozen;
+    FieldFlowHooks flow = saved;
+    gAlpha = c.alpha;
+    flow.getFadeAlpha = [] { return gAlpha; };
+    SetFieldFlowHooks(flow);
+    uint64_t h = Make(1);
+    const uint64_t kept = h;
+    SceneObjectRelease(&h, false);
+    EXPECT_EQ(gParticleKills, c.kills) << c.alpha;
+    mm->SetDrawnFrame(1000);
+    StepsToFinish(kept);
+    EXPECT_FALSE(SceneObjectIsValid(kept));
+    SetFieldFlowHooks(saved);
+  }
 }
 
 // At shutdown the draw thread has stopped: nothing draws a retired instance
