@@ -190,6 +190,10 @@
 #      stick (see there);
 #  56. the drag block and the ring: DRAGRING's block pushed one length
 #      north, then the ring thrown west into its target wall (see there).
+#  57. onto the world map and back on foot: a new game's leader walked from
+#      the demo map through the path map's way out east to the world map,
+#      its blocks loaded, and by the world's way back onto the path again
+#      (see there).
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it. The demo run presents every frame
 # the draw thread draws, through the swap chain.
@@ -3810,6 +3814,48 @@ print("world: 9 blocks, picture composed at frame %d, redrawn in %d frames, show
       "%d more flying; %d ridden tiles; %d spawn points, the enemy placed and gone" %
       (full[0], len(later), len(shown), len(framed), foot, len(air), len(tiles), len(spawns)))
 PY
+end_case
+
+# 57. Onto the world map and back on foot: a new game chosen with A on the
+# title's menu; the stick held half down walks the leader from the demo
+# map's start through its south exit to the path map "dmap01" at (0, -600);
+# the stick held half right walks it east to the path's way out at (600,
+# -600) (radius 60), which changes map to the world map "field" at (-2500,
+# 0, -1500): the nine blocks nearest load and the world's program sets its
+# way back 300 south of the arrival; the stick held half down walks the
+# leader into it, back onto the path at (450, 0, -600), west of the way out.
+write_settings worldwalk
+printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file worldwalk)"
+{
+  echo "# New Game from the title's menu."
+  echo "10@title hold 2 a"
+  echo "# South to the exit, the stick let go on the path."
+  echo "20@map:dmap00 press lefty -0.5"
+  echo "1@map:dmap01 release lefty"
+  echo "# East to the way out, let go on the world map."
+  echo "30@map:dmap01 press leftx 0.5"
+  echo "1@map:field release leftx"
+  echo "# South into the world's way back, let go on the path."
+  echo "30@map:field press lefty -0.5"
+  echo "1@map:dmap01 release lefty"
+} >"$tmp/worldwalk.input"
+home=$(grep -n "^1@map:dmap01 release lefty" "$tmp/worldwalk.input" | tail -1 | cut -d: -f1)
+wait_for="^zandu: input script: frame [0-9]*: anchor map:dmap01 (line $home) reached$" linger=1
+run worldwalk "$tmp/demo" 1 --accept-agreement --input-script "$tmp/worldwalk.input"
+wait_for= linger=
+python3 - "$tmp/worldwalk.err" <<'PY' || fail "worldwalk: $(grep -E "entered map |first load: |input script" "$tmp/worldwalk.err" | tr '\n' ';')"
+import sys
+lines = [l[len("zandu: "):].rstrip("\n") for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: ")]
+entered = [l for l in lines if l.startswith("entered map ") and not l.startswith("entered map titletitle ")]
+assert entered == ["entered map dmap00 at (0, 0, 0)", "entered map dmap01 at (0, 0, -600)",
+                   "entered map field at (-2500, 0, -1500)", "entered map dmap01 at (450, 0, -600)"], entered
+# the nine blocks load as the world is entered, before the way back
+back = lines.index(entered[3])
+loads = {l.split(": ")[-1] for l in lines[lines.index(entered[1]):back] if l.startswith(" first load: ")}
+want = {"fieldnormalfld_a_%d_%d" % (x, z) for x in range(3) for z in range(3)}
+assert want <= loads, "the world's blocks loaded: %s" % sorted(loads)
+PY
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "worldwalk: the game did not run on"
 end_case
 
 # 48. The door: "--run-script DOORWALK" on a new game places a healing save

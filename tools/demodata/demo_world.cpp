@@ -7,6 +7,7 @@
 #include "tools/cscript_writer.h"
 #include "tools/dds_writer.h"
 #include "tools/demo_motion.h"
+#include "tools/demo_path_program.h"
 #include "tools/field_data_writer.h"
 #include "tools/chara_pack_writer.h"
 #include "tools/map_pack_writer.h"
@@ -77,18 +78,30 @@ MapListEntry DemoWorldRow() { return {kDemoWorldMap, "", kDemoWorldMap, "", int1
 std::string DemoWorldProgramAssembly() {
   std::string code = ".entry go\n.interrupt irq\ngo:\n" + IntSlot(0) + NativeCall(1, "fadein");
   code += IntSlot(17) + IntSlot(1) + NativeCall(2, "set_env");
+  code += IntSlot(kDemoWorldBackScopeKind) + TextSlot("backat") + IntSlot(kDemoWorldBackRadius) +
+          NativeCall(3, "set_scope_circle");
   code += "idle:\n" + WaitTicks(60) + "jmp idle\n";
   // Interrupt 5: the spawn record {area, x, y, z} the second argument (40
   // above the frame) points at; the code is the first (32 above). A point
   // of the demo world's area gets its enemy, once the world's pack is in.
   const auto word = [](int k) { return "local 0x87 4 -40\nconst 7 " + std::to_string(k) + "\ncalc []\n"; };
-  code += "irq:\nlocal 7 4 -32\nconst 7 5\ncalc ==\ncalc pop\njz done\n";
+  code += "irq:\nlocal 7 4 -32\nconst 7 1\ncalc ==\ncalc pop\njnz scope\n";
+  code += "local 7 4 -32\nconst 7 5\ncalc ==\ncalc pop\njz done\n";
   code += word(0) + "const 7 " + std::to_string(kDemoWorldArea) + "\ncalc ==\ncalc pop\njz done\n";
   code += IntSlot(1) + NativeResult(1, "get_npc_env") + "jnz done\n";
   code += IntSlot(kDemoWorldEnemyPerson) + IntSlot(1) + IntSlot(kDemoWorldEnemyId) + IntSlot(0);
   for (int k = 1; k <= 3; ++k) code += word(k) + "calc pop\npush\n";
   code += NativeCall(7, "create_npc_by_id_ex");
   code += "done:\nend\n";
+  // Interrupt 1, a scope event {kind, ?, code}: the player entering (1) the
+  // way back goes onto the path map, west of its way out.
+  code += "scope:\n" + word(2) + "const 7 1\ncalc ==\ncalc pop\njz done\n";
+  code += word(0) + "const 7 " + std::to_string(kDemoWorldBackScopeKind) + "\ncalc ==\ncalc pop\njz done\n";
+  code += TextSlot("pathmap") + FloatSlot(float(kDemoPathFromWorldX)) + FloatSlot(0) +
+          FloatSlot(float(kDemoPathFromWorldZ)) + FloatSlot(0) + NativeCall(5, "change_map") + "end\n.data\n";
+  code += "backat: .float " + std::to_string(kDemoWorldArrivalX) + " 0 " +
+          std::to_string(kDemoWorldArrivalZ - kDemoWorldBackOffset) + "\n";
+  code += DataText("pathmap", kDemoPathMap);
   return code;
 }
 

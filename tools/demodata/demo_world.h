@@ -21,12 +21,17 @@ constexpr uint32_t kDemoWorldGround = 0x1;
 constexpr int32_t kDemoWorldEnemyId = 30;
 constexpr int32_t kDemoWorldEnemyPerson = 3000;
 constexpr const char kDemoWorldSymbolModel[] = "DEMO_FIELD_WOLF";
+// The way back to the path map: a circle scope south of the arrival from the
+// path (tools/demo_path_program.h), clear of the walks north from there.
+constexpr int32_t kDemoWorldBackScopeKind = 3;
+constexpr int32_t kDemoWorldBackOffset = 300, kDemoWorldBackRadius = 60;
 
 // The world map's map-list row (appended: row i runs scenario entry i).
 MapListEntry DemoWorldRow();
 // The world map's program: the screen faded in and vehicle 0 made callable
-// (`set_env` 17), then idle; a spawn point found in area kDemoWorldArea
-// (interrupt 5) places the area's field enemy there.
+// (`set_env` 17) and the way back to the path map set, then idle; a spawn
+// point found in area kDemoWorldArea (interrupt 5) places the area's field
+// enemy there; entering the way back (interrupt 1) changes map to the path.
 std::string DemoWorldProgramAssembly();
 Bytes DemoWorldProgram();
 // "npc/field.dat": the world's people (none) and its field enemy, an entry of
