@@ -193,7 +193,10 @@
 #  57. onto the world map and back on foot: a new game's leader walked from
 #      the demo map through the path map's way out east to the world map,
 #      its blocks loaded, and by the world's way back onto the path again
-#      (see there).
+#      (see there);
+#  58. a rest on the world map: the rest item used from the camp menu's
+#      item screen, the rest's fade out, recovery and fade in under the
+#      control lock (see there).
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it. The demo run presents every frame
 # the draw thread draws, through the swap chain.
@@ -3856,6 +3859,49 @@ want = {"fieldnormalfld_a_%d_%d" % (x, z) for x in range(3) for z in range(3)}
 assert want <= loads, "the world's blocks loaded: %s" % sorted(loads)
 PY
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "worldwalk: the game did not run on"
+end_case
+
+# 58. A rest on the world map: "--run-script WORLDREST" on a new game's map
+# gives the rest item 758 (a rest restoring 25 %), changes map to the world
+# map "field" at (-2500, 0, -1500) and, once it is loaded, opens the camp
+# menu. On the pad: right twice and A open the item screen on the list of
+# kind 2, where the rest item stands first; A on it asks, up and A answer
+# yes: the item is used, the camp menu closes and the rest runs: the screen
+# fades out over 3 s under the control lock (flag 11), the party recovers
+# by 25 %, no event follows (the story is at its start) and the screen
+# fades in over 2 s; then the lock is gone and the script ends.
+write_settings worldrest
+printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file worldrest)"
+{
+  echo "# The camp menu's item screen, the rest item used."
+  echo "20@scene:2:open hold 2 dpright"
+  echo "32@scene:2:open hold 2 dpright"
+  echo "44@scene:2:open hold 2 a"
+  echo "70@scene:2:open hold 2 a"
+  echo "96@scene:2:open hold 2 dpup"
+  echo "120@scene:2:open hold 2 a"
+} >"$tmp/worldrest.input"
+wait_for="^zandu: run script WORLDREST: ended$"
+run worldrest "$tmp/demo" 1 --accept-agreement --new-game --run-script WORLDREST --input-script "$tmp/worldrest.input"
+wait_for=
+python3 - "$tmp/worldrest.err" <<'PY' || fail "worldrest: $(grep -E "entered map|item screen|menu scene 2|rest: |WORLDREST: (is_gamestate\(11\)|ended)" "$tmp/worldrest.err" | tr '\n' ';')"
+import sys
+lines = [l[len("zandu: "):].rstrip("\n") for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: ")]
+aid = "run script WORLDREST: "
+want = [aid + "item_addcount(758, 1) -> 0", "entered map field at (-2500, 0, -1500)", aid + "boot_menu() -> 0",
+        "item screen: opened", "item screen: item 758 used", "menu scene 2 closed: *",
+        "rest: begun, recovery 25 %, fading out over 3 s, rest 1", aid + "is_gamestate(11) -> 1",
+        "rest: the party recovered by 25 %", "rest: event 0, fading in over 2 s", "rest: ended",
+        aid + "is_gamestate(11) -> 0", aid + "ended"]
+at = 0
+for w in want:
+    head, _, tail = w.partition("*")
+    while at < len(lines) and not (lines[at].startswith(head) and lines[at].endswith(tail)):
+        at += 1
+    assert at < len(lines), "missing, or out of order: " + w
+assert sum(l.startswith("rest: begun") for l in lines) == 1, "not one rest"
+PY
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "worldrest: the game did not run on"
 end_case
 
 # 48. The door: "--run-script DOORWALK" on a new game places a healing save

@@ -165,6 +165,7 @@ void CampStep() {
       SetDevelopState(GetFieldAreaNumber(), 1);
       if (GetRestEventId() != 2805) PlaySe2DOneShot(kJingle, 95.0f, 0.0f, 0);
       ++gRest.count;
+      DebugPrintf("rest: begun, recovery %d %%, fading out over 3 s, rest %u\n", gRest.amount, gRest.count);
       return;
     case 1:
       gRest.timer -= kFrame;
@@ -172,6 +173,7 @@ void CampStep() {
       return;
     case 5:
       GetGameData().RecoverParty(gRest.amount);
+      DebugPrintf("rest: the party recovered by %d %%\n", gRest.amount);
       RecheckAreaWeather();
       gRest.timer = 2.0f;
       gRest.next = 4;
@@ -191,6 +193,7 @@ void CampStep() {
         base::StoreF32LE(g + 1268, o ? o->yaw : 0.0f);
         ChangeMap("evet00", 0.0f, 0.0f, 0.0f, 0.0f);
       }
+      DebugPrintf("rest: event %d, fading in over 2 s\n", id);
       StartFadeIn(2.0f);
       gRest.timer = 1.0f;
       gRest.next = 2;
@@ -199,6 +202,7 @@ void CampStep() {
     }
     case 2:
       SetSystemFlag(kFlagControlLock, 0);
+      DebugPrintf("rest: ended\n");
       gRest.state = 0;
       EndTask();
       return;

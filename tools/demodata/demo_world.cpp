@@ -6,6 +6,7 @@
 #include "tools/cscript_calls.h"
 #include "tools/cscript_writer.h"
 #include "tools/dds_writer.h"
+#include "tools/demo_menu_parts.h"
 #include "tools/demo_motion.h"
 #include "tools/demo_path_program.h"
 #include "tools/field_data_writer.h"
@@ -143,6 +144,23 @@ std::vector<std::pair<std::string, Bytes>> DemoWorldMapEntries() {
                      WriteKwzcZlib(WriteMapPack(name, {{1, {"GROUND.TRSH", "", BlockGround(x, z)}}}))});
     }
   return out;
+}
+
+base::Result<Bytes> WriteWorldRestScript() {
+  // A new game on its map: a rest item given, the change onto the world map,
+  // once it is loaded the camp menu, waited for while open; then the wait
+  // while the rest holds the control lock (flag 11).
+  std::string before;
+  before += "title:\n" + WaitTicks(1) + IntSlot(19) + NativeResult(1, "is_gamestate") + "jnz title\n";
+  before += "town:\n" + WaitTicks(1) + IntSlot(10) + NativeResult(1, "is_gamestate") + "jnz town\n";
+  before += IntSlot(kDemoWorldRestItem) + IntSlot(1) + NativeCall(2, "item_addcount");
+  before += TextSlot("worldmap") + FloatSlot(float(kDemoWorldArrivalX)) + FloatSlot(0) +
+            FloatSlot(float(kDemoWorldArrivalZ)) + FloatSlot(0) + NativeCall(5, "change_map") + WaitTicks(10);
+  before += "world:\n" + WaitTicks(1) + IntSlot(10) + NativeResult(1, "is_gamestate") + "jnz world\n";
+  before += WaitTicks(60) + NativeResult(0, "boot_menu");
+  const std::string after = WaitTicks(10) + "rest:\n" + WaitTicks(1) + IntSlot(11) +
+                            NativeResult(1, "is_gamestate") + "jnz rest\n";
+  return demo_menu::MenuWaitScript(before, after, DataText("worldmap", kDemoWorldMap));
 }
 
 bool WriteDemoWorldTextures(const std::string& folder) {

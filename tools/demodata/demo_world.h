@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/result.h"
 #include "tools/map_list_writer.h"
 #include "tools/writer_util.h"
 
@@ -26,6 +27,9 @@ constexpr const char kDemoWorldSymbolModel[] = "DEMO_FIELD_WOLF";
 constexpr int32_t kDemoWorldBackScopeKind = 3;
 constexpr int32_t kDemoWorldBackOffset = 300, kDemoWorldBackRadius = 60;
 
+// The rest item of the demo: a rest restoring 25 % (the first of 758-761).
+constexpr int32_t kDemoWorldRestItem = 758;
+
 // The world map's map-list row (appended: row i runs scenario entry i).
 MapListEntry DemoWorldRow();
 // The world map's program: the screen faded in and vehicle 0 made callable
@@ -44,6 +48,11 @@ Bytes DemoWorldSymbolPack();
 // "field%sfld_a_%d_%d.dat" as the world-map block names give them for the
 // demo field data (block (4, 3) is the drift-ice variant 0).
 std::vector<std::pair<std::string, Bytes>> DemoWorldMapEntries();
+// The run script WORLDREST: on a new game's map, the rest item given and the
+// map changed to the world map at the path's arrival there; once loaded the
+// camp menu opens (the rest item is used from its item screen), and the
+// script ends when the menu has closed and the rest released the control.
+base::Result<Bytes> WriteWorldRestScript();
 // "UI/WorldNavi" (U_WORLDNAVI00-21), "UI/WorldMap" (U_WORLDMAP00-20) and
 // "UI/EventSuitou" (U_EVENTSUITOU00-02), .txm and .txv, under the folder.
 bool WriteDemoWorldTextures(const std::string& folder);
