@@ -146,7 +146,7 @@ std::vector<std::pair<std::string, Bytes>> DemoWorldMapEntries() {
   return out;
 }
 
-base::Result<Bytes> WriteWorldRestScript() {
+base::Result<Bytes> WorldRestScript() {
   // A new game on its map: a rest item given, the change onto the world map,
   // once it is loaded the camp menu, waited for while open; then the wait
   // while the rest holds the control lock (flag 11).
@@ -158,8 +158,8 @@ base::Result<Bytes> WriteWorldRestScript() {
             FloatSlot(float(kDemoWorldArrivalZ)) + FloatSlot(0) + NativeCall(5, "change_map") + WaitTicks(10);
   before += "world:\n" + WaitTicks(1) + IntSlot(10) + NativeResult(1, "is_gamestate") + "jnz world\n";
   before += WaitTicks(60) + NativeResult(0, "boot_menu");
-  const std::string after = WaitTicks(10) + "rest:\n" + WaitTicks(1) + IntSlot(11) +
-                            NativeResult(1, "is_gamestate") + "jnz rest\n";
+  const std::string after =
+      WaitTicks(10) + "rest:\n" + WaitTicks(1) + IntSlot(11) + NativeResult(1, "is_gamestate") + "jnz rest\n";
   return demo_menu::MenuWaitScript(before, after, DataText("worldmap", kDemoWorldMap));
 }
 

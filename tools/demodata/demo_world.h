@@ -52,7 +52,7 @@ std::vector<std::pair<std::string, Bytes>> DemoWorldMapEntries();
 // map changed to the world map at the path's arrival there; once loaded the
 // camp menu opens (the rest item is used from its item screen), and the
 // script ends when the menu has closed and the rest released the control.
-base::Result<Bytes> WriteWorldRestScript();
+base::Result<Bytes> WorldRestScript();
 // "UI/WorldNavi" (U_WORLDNAVI00-21), "UI/WorldMap" (U_WORLDMAP00-20) and
 // "UI/EventSuitou" (U_EVENTSUITOU00-02), .txm and .txv, under the folder.
 bool WriteDemoWorldTextures(const std::string& folder);
