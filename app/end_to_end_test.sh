@@ -319,7 +319,7 @@ if [ "$defines" -lt 1 ] || [ "$scripts" -lt 1 ] || [ "$chara_runs" -lt 1 ] || [ 
   fail "demo: motion and character line '${chara_line}' (expected definitions and scripts, task runs within 3 of the steps)"
 fi
 # Game-data start-up loaded the four menu tables of menu.svo.
-for table in "title table: menu/FameData.bin, 19" "world table: menu/WorldData.bin, 6" \
+for table in "title table: menu/FameData.bin, 19" "world table: menu/WorldData.bin, 7" \
   "synopsis table: menu/SynopsisData.bin, 4" "battle-book table: menu/BattleBookData.bin, 68"; do
   grep -q "^zandu: $table records$" "$tmp/demo.err" || fail "demo: the start-up did not load '$table' records"
 done
@@ -366,7 +366,7 @@ grep -q "^zandu: renderer start-up: feature renderers, system pack, custom scree
 grep -q "^zandu: system pack slots 137, ramp values 36, feature programs missing 0$" "$tmp/demo.err" ||
   fail "demo: the system pack did not fill every slot, or a feature program was missing"
 # The menu start-up read the dictionary, the icon textures and font row 0.
-grep -q "^zandu: string dictionary language/string_dic_ENG.so: 587 entries$" "$tmp/demo.err" ||
+grep -q "^zandu: string dictionary language/string_dic_ENG.so: 595 entries$" "$tmp/demo.err" ||
   fail "demo: the English dictionary and its entry count were not told"
 [ "$(grep -c "^zandu: icon texture sim:/UI/.*\.txm loaded$" "$tmp/demo.err")" = 3 ] ||
   fail "demo: the three icon textures were not loaded"
@@ -764,7 +764,7 @@ write_settings text
 wait_for="^zandu: string dictionary sim:"
 run text "$tmp/text" 2
 wait_for=
-grep -q "^zandu: string dictionary sim:/string/string_dic.so: 587 entries$" "$tmp/text.err" ||
+grep -q "^zandu: string dictionary sim:/string/string_dic.so: 595 entries$" "$tmp/text.err" ||
   fail "text: the fallback dictionary was not read"
 [ "$(grep -c "^zandu: glyph map UI/FontTex00.vfn: glyph count does not fit the file at offset 8$" "$tmp/text.err")" = 1 ] ||
   fail "text: the damaged glyph map was not named once with its reason"
@@ -3824,8 +3824,9 @@ end_case
 # map's start through its south exit to the path map "dmap01" at (0, -600);
 # the stick held half right walks it east to the path's way out at (600,
 # -600) (radius 60), which changes map to the world map "field" at (-2500,
-# 0, -1500): the nine blocks nearest load and the world's program sets its
-# way back 300 south of the arrival; the stick held half down walks the
+# 0, -1500): the nine blocks nearest load, the area under the party (30)
+# takes its name from the world data's record of place 71, and the world's
+# program sets its way back 300 south of the arrival; the stick held half down walks the
 # leader into it, back onto the path at (450, 0, -600), west of the way out.
 write_settings worldwalk
 printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file worldwalk)"
@@ -3857,6 +3858,11 @@ back = lines.index(entered[3])
 loads = {l.split(": ")[-1] for l in lines[lines.index(entered[1]):back] if l.startswith(" first load: ")}
 want = {"fieldnormalfld_a_%d_%d" % (x, z) for x in range(3) for z in range(3)}
 assert want <= loads, "the world's blocks loaded: %s" % sorted(loads)
+# the world data's record of place 71 (41 + the world's area 30) names it
+# once the ground under the party gives its area
+name = 'world map: area 30 named "Quorvane fields (old)"'
+named = [l for l in lines[lines.index(entered[2]):back] if l.startswith("world map: area ")]
+assert named and named[-1] == name and named.count(name) == 1, "the area named %s" % named
 PY
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "worldwalk: the game did not run on"
 end_case
