@@ -196,7 +196,9 @@
 #      (see there);
 #  58. a rest on the world map: the rest item used from the camp menu's
 #      item screen, the rest's fade out, recovery and fade in under the
-#      control lock (see there).
+#      control lock; a save on the world map while riding vehicle 0, its six
+#      world blocks read back, and the load giving back vehicle 0, the cells
+#      seen and the party's place (see there).
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it. The demo run presents every frame
 # the draw thread draws, through the swap chain.
@@ -3908,6 +3910,67 @@ for w in want:
 assert sum(l.startswith("rest: begun") for l in lines) == 1, "not one rest"
 PY
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "worldrest: the game did not run on"
+# Then a save on the world map: "--run-script WORLDSAVE" on a new game
+# changes map to the world map at (-2500, 0, -1500); on the keyboard the
+# leader walks north (W, cells seen), F calls vehicle 0 and the party rides
+# it north; once it rides, the script opens the save screen, where rounds
+# of the right stick up, up and A (as in case 27) save slot 0. The save
+# writes the world map's six blocks ("FieldArea" 2048 bytes, "FieldCamera",
+# "FieldCar" and "Camp" 256, "FieldGadget" 512, "FIELD_SAVE" 1244), read
+# back by the Python reader: the cells seen in "FIELD_SAVE" are the count
+# the game logged, more than the seven a new game starts with, and
+# "FieldCar" holds vehicle 0 callable (state 1) where it flew. A second
+# start loads the slot ("--memory-card load:0"): vehicle 0 and the
+# exploration are loaded as saved, and the world map is entered where the
+# party stood when it boarded.
+{
+  echo "# North on foot, vehicle 0 called and flown north, then the save screen's rounds."
+  echo "30@map:field hold 90 key W"
+  echo "150@map:field hold 2 key F"
+  echo "200@map:field hold 60 key W"
+  for f in $(seq 300 24 2400); do
+    printf '%d@map:field hold 12 righty 1\n%d@map:field hold 2 dpup\n%d@map:field hold 2 a\n' $f $((f + 4)) $((f + 16))
+  done
+} >"$tmp/worldsave.input"
+write_settings worldsave
+wait_for="^zandu: run script WORLDSAVE: ended$"
+run worldsave "$tmp/demo" 1 --accept-agreement --new-game --run-script WORLDSAVE --input-script "$tmp/worldsave.input"
+wait_for=
+cp -r "$tmp/user-worldsave" "$tmp/user-worldload"
+wait_for="^zandu: entered map field " linger=1
+run worldload "$tmp/demo" 1 --memory-card load:0 --accept-agreement
+wait_for= linger=
+python3 - "$kz5save" "$(remote worldsave)/KWSaveData0_00" "$tmp/worldsave.err" "$tmp/worldload.err" <<'PY' ||
+import os, re, struct, sys
+sys.path.insert(0, os.path.dirname(os.path.abspath(sys.argv[1])))
+import kz5save
+log = lambda p: [l[len("zandu: "):].rstrip("\n") for l in open(p, errors="replace") if l.startswith("zandu: ")]
+save, load = log(sys.argv[3]), log(sys.argv[4])
+assert "save screen: slot 0 saved" in save, "slot 0 not saved"
+ride = [l for l in save if l.startswith("world map: riding vehicle 0 at ")]
+assert len(ride) == 1, ride
+pick = lambda ls, what: [l for l in ls if re.match(r"world map: (vehicle \d|exploration) " + what, l)]
+saved, loaded = pick(save, "saved"), pick(load, "loaded")
+assert [l.replace("saved", "loaded") for l in saved] == loaded and len(saved) == 3, (saved, loaded)
+seen = int(re.search(r"(\d+) cells seen", saved[2])[1])
+assert seen > 7, "cells seen %d" % seen
+car = re.fullmatch(r"world map: vehicle 0 saved, state 1 at \((\S+), 150, (\S+)\)", saved[0])
+assert car, saved[0]
+_, blocks = kz5save.read(open(sys.argv[2], "rb").read()[552:])
+blocks = dict(blocks)
+sizes = {n: len(blocks.get(n, b"")) for n in ("FieldArea", "FieldCamera", "FieldCar", "Camp", "FieldGadget", "FIELD_SAVE")}
+assert sizes == {"FieldArea": 2048, "FieldCamera": 256, "FieldCar": 256, "Camp": 256, "FieldGadget": 512,
+                 "FIELD_SAVE": 1244}, sizes
+assert sum(b != 0 for b in blocks["FIELD_SAVE"][:1024]) == seen, "the saved cells"
+b = blocks["FieldCar"]
+assert b[0] == 1 and [round(v) for v in struct.unpack("<3f", b[4:16])] == [int(car[1]), 150, int(car[2])], b[:16]
+stood = re.fullmatch(r"world map: riding vehicle 0 at \((\S+), 150, (\S+)\)", ride[0])
+want = "entered map field at (%s, 0, %s)" % (stood[1], stood[2])
+assert [l for l in load if l.startswith("entered map field")] == [want], want
+print("worldsave: %d cells seen, vehicle 0 at (%s, 150, %s), loaded back" % (seen, car[1], car[2]))
+PY
+  fail "worldsave: $(grep -hE "entered map|world map: (vehicle|exploration|riding)|save screen: slot" "$tmp/worldsave.err" "$tmp/worldload.err" | tr '\n' ';')"
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "worldload: the game did not run on"
 end_case
 
 # 48. The door: "--run-script DOORWALK" on a new game places a healing save

@@ -163,6 +163,21 @@ base::Result<Bytes> WorldRestScript() {
   return demo_menu::MenuWaitScript(before, after, DataText("worldmap", kDemoWorldMap));
 }
 
+base::Result<Bytes> WorldSaveScript() {
+  // A new game on its map: the change onto the world map; once loaded, the
+  // wait until the party rides a vehicle (flag 20), a second more; then the
+  // save screen, waited for while open.
+  std::string before;
+  before += "title:\n" + WaitTicks(1) + IntSlot(19) + NativeResult(1, "is_gamestate") + "jnz title\n";
+  before += "town:\n" + WaitTicks(1) + IntSlot(10) + NativeResult(1, "is_gamestate") + "jnz town\n";
+  before += TextSlot("worldmap") + FloatSlot(float(kDemoWorldArrivalX)) + FloatSlot(0) +
+            FloatSlot(float(kDemoWorldArrivalZ)) + FloatSlot(0) + NativeCall(5, "change_map") + WaitTicks(10);
+  before += "world:\n" + WaitTicks(1) + IntSlot(10) + NativeResult(1, "is_gamestate") + "jnz world\n";
+  before += "ride:\n" + WaitTicks(1) + IntSlot(20) + NativeResult(1, "is_gamestate") + "jz ride\n";
+  before += WaitTicks(60) + NativeResult(0, "boot_save");
+  return demo_menu::MenuWaitScript(before, "", DataText("worldmap", kDemoWorldMap));
+}
+
 bool WriteDemoWorldTextures(const std::string& folder) {
   return WriteSet(folder, "WorldNavi", "U_WORLDNAVI", 22) && WriteSet(folder, "WorldMap", "U_WORLDMAP", 21) &&
          WriteSet(folder, "EventSuitou", "U_EVENTSUITOU", 3);

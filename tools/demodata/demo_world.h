@@ -53,6 +53,10 @@ std::vector<std::pair<std::string, Bytes>> DemoWorldMapEntries();
 // camp menu opens (the rest item is used from its item screen), and the
 // script ends when the menu has closed and the rest released the control.
 base::Result<Bytes> WorldRestScript();
+// The run script WORLDSAVE: on a new game's map, the change onto the world
+// map at the path's arrival there; once the party rides a vehicle there, the
+// save screen opens, and the script ends when it has closed.
+base::Result<Bytes> WorldSaveScript();
 // "UI/WorldNavi" (U_WORLDNAVI00-21), "UI/WorldMap" (U_WORLDMAP00-20) and
 // "UI/EventSuitou" (U_EVENTSUITOU00-02), .txm and .txv, under the folder.
 bool WriteDemoWorldTextures(const std::string& folder);
