@@ -128,8 +128,11 @@ void StartCamp(int32_t percent) {
   }
 }
 
+// The camp flag the rest item set stands while the rest runs: its end
+// clears it, so that the next rest item may be used.
 void StopCamp() {
   EndTask();
+  if (gRest.state != 0) GetGameData().data.campFlag = 0;
   gRest.state = 0;
 }
 bool IsCampRunning() { return gRest.state != 0 && TaskIsAlive(&gRest.task); }
@@ -202,6 +205,7 @@ void CampStep() {
     }
     case 2:
       SetSystemFlag(kFlagControlLock, 0);
+      GetGameData().data.campFlag = 0;
       DebugPrintf("rest: ended\n");
       gRest.state = 0;
       EndTask();
