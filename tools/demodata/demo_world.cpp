@@ -146,17 +146,26 @@ std::vector<std::pair<std::string, Bytes>> DemoWorldMapEntries() {
   return out;
 }
 
+namespace {
+
+// Until a new game stands on its map (flags 19 and 10 clear), then `give`,
+// then the change onto the world map at the path's arrival there and the
+// wait until it is loaded.
+std::string OntoTheWorldMap(const std::string& give) {
+  std::string code = "title:\n" + WaitTicks(1) + IntSlot(19) + NativeResult(1, "is_gamestate") + "jnz title\n";
+  code += "town:\n" + WaitTicks(1) + IntSlot(10) + NativeResult(1, "is_gamestate") + "jnz town\n" + give;
+  code += TextSlot("worldmap") + FloatSlot(float(kDemoWorldArrivalX)) + FloatSlot(0) +
+          FloatSlot(float(kDemoWorldArrivalZ)) + FloatSlot(0) + NativeCall(5, "change_map") + WaitTicks(10);
+  return code + "world:\n" + WaitTicks(1) + IntSlot(10) + NativeResult(1, "is_gamestate") + "jnz world\n";
+}
+
+}  // namespace
+
 base::Result<Bytes> WorldRestScript() {
-  // A new game on its map: a rest item given, the change onto the world map,
-  // once it is loaded the camp menu, waited for while open; then the wait
-  // while the rest holds the control lock (flag 11).
-  std::string before;
-  before += "title:\n" + WaitTicks(1) + IntSlot(19) + NativeResult(1, "is_gamestate") + "jnz title\n";
-  before += "town:\n" + WaitTicks(1) + IntSlot(10) + NativeResult(1, "is_gamestate") + "jnz town\n";
-  before += IntSlot(kDemoWorldRestItem) + IntSlot(1) + NativeCall(2, "item_addcount");
-  before += TextSlot("worldmap") + FloatSlot(float(kDemoWorldArrivalX)) + FloatSlot(0) +
-            FloatSlot(float(kDemoWorldArrivalZ)) + FloatSlot(0) + NativeCall(5, "change_map") + WaitTicks(10);
-  before += "world:\n" + WaitTicks(1) + IntSlot(10) + NativeResult(1, "is_gamestate") + "jnz world\n";
+  // The rest item given on the way; on the world map the camp menu, waited
+  // for while open; then the wait while the rest holds the control lock
+  // (flag 11).
+  std::string before = OntoTheWorldMap(IntSlot(kDemoWorldRestItem) + IntSlot(1) + NativeCall(2, "item_addcount"));
   before += WaitTicks(60) + NativeResult(0, "boot_menu");
   const std::string after =
       WaitTicks(10) + "rest:\n" + WaitTicks(1) + IntSlot(11) + NativeResult(1, "is_gamestate") + "jnz rest\n";
@@ -164,15 +173,9 @@ base::Result<Bytes> WorldRestScript() {
 }
 
 base::Result<Bytes> WorldSaveScript() {
-  // A new game on its map: the change onto the world map; once loaded, the
-  // wait until the party rides a vehicle (flag 20), a second more; then the
-  // save screen, waited for while open.
-  std::string before;
-  before += "title:\n" + WaitTicks(1) + IntSlot(19) + NativeResult(1, "is_gamestate") + "jnz title\n";
-  before += "town:\n" + WaitTicks(1) + IntSlot(10) + NativeResult(1, "is_gamestate") + "jnz town\n";
-  before += TextSlot("worldmap") + FloatSlot(float(kDemoWorldArrivalX)) + FloatSlot(0) +
-            FloatSlot(float(kDemoWorldArrivalZ)) + FloatSlot(0) + NativeCall(5, "change_map") + WaitTicks(10);
-  before += "world:\n" + WaitTicks(1) + IntSlot(10) + NativeResult(1, "is_gamestate") + "jnz world\n";
+  // On the world map the wait until the party rides a vehicle (flag 20), a
+  // second more; then the save screen, waited for while open.
+  std::string before = OntoTheWorldMap("");
   before += "ride:\n" + WaitTicks(1) + IntSlot(20) + NativeResult(1, "is_gamestate") + "jz ride\n";
   before += WaitTicks(60) + NativeResult(0, "boot_save");
   return demo_menu::MenuWaitScript(before, "", DataText("worldmap", kDemoWorldMap));
