@@ -3827,8 +3827,9 @@ end_case
 # the stick held half right walks it east to the path's way out at (600,
 # -600) (radius 60), which changes map to the world map "field" at (-2500,
 # 0, -1500): the nine blocks nearest load, the area under the party (30)
-# takes its name from the world data's record of place 71, and the world's
-# program sets its way back 300 south of the arrival; the stick held half down walks the
+# takes its name from the world data's record of place 71, the roaming
+# gadgets "KK_FIELD_APH" and "KK_FIELD_DEV" stand at their routes' first
+# points, and the world's program sets its way back 300 south of the arrival; the stick held half down walks the
 # leader into it, back onto the path at (450, 0, -600), west of the way out.
 write_settings worldwalk
 printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file worldwalk)"
@@ -3865,6 +3866,11 @@ assert want <= loads, "the world's blocks loaded: %s" % sorted(loads)
 name = 'world map: area 30 named "Quorvane fields (old)"'
 named = [l for l in lines[lines.index(entered[2]):back] if l.startswith("world map: area ")]
 assert named and named[-1] == name and named.count(name) == 1, "the area named %s" % named
+# the two roaming gadgets placed once each at the first points of their
+# routes (a new game's counter 0 lets them stand and keeps them still)
+gadgets = [l for l in lines[lines.index(entered[2]):back] if l.startswith("world map: gadget ")]
+assert gadgets == ["world map: gadget KK_FIELD_APH placed at (2000, 0, 1000)",
+                   "world map: gadget KK_FIELD_DEV placed at (2000, 0, -2000)"], gadgets
 PY
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "worldwalk: the game did not run on"
 end_case

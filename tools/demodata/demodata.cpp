@@ -698,7 +698,11 @@ int main(int argc, char** argv) {
       tools::GadgetListRow lamp;
       lamp.name = "KK_DEMO_LAMP";
       lamp.member = "EF_DEMO_LAMP";
-      tools::Bytes gdt = tools::WriteGadgetList({spark, lamp});
+      // The world map's two roaming gadgets wear the lamp's and the spark's effects.
+      tools::GadgetListRow aph = lamp, dev = spark;
+      aph.name = "KK_FIELD_APH";
+      dev.name = "KK_FIELD_DEV";
+      tools::Bytes gdt = tools::WriteGadgetList({spark, lamp, aph, dev});
       if (gDamage == "gdt") base::StoreU32LE(gdt.data() + 16, 0x10000u);
       entries.push_back(Entry("gdt.dat", tools::WritePackedStored(gdt)));
     }
