@@ -85,8 +85,13 @@ void FieldModeInit() {
     return;
   }
   gMode.settings = *file;
-  if (!GetFieldDataView().Bind(gMode.settings, size))
+  if (!GetFieldDataView().Bind(gMode.settings, size)) {
     DebugPrintf("map/fieldsettings.dat: not a field data file (magic \"KZ5FLDD\" or header missing)\n");
+    return;
+  }
+  // The roaming gadgets' places come from the routes just bound: a game
+  // saved before any reset holds them as a new game does.
+  ResetFieldGadgets();
 }
 
 void FieldModeStart() {
