@@ -191,6 +191,15 @@
 #      stick (see there);
 #  56. the drag block and the ring: DRAGRING's block pushed one length
 #      north, then the ring thrown west into its target wall (see there).
+#  57. onto the world map and back on foot: a new game's leader walked from
+#      the demo map through the path map's way out east to the world map,
+#      its blocks loaded, and by the world's way back onto the path again
+#      (see there);
+#  58. a rest on the world map: the rest item used from the camp menu's
+#      item screen, the rest's fade out, recovery and fade in under the
+#      control lock; a save on the world map while riding vehicle 0, its six
+#      world blocks read back, and the load giving back vehicle 0, the cells
+#      seen and the party's place (see there).
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it. The demo run presents every frame
 # the draw thread draws, through the swap chain.
@@ -315,7 +324,7 @@ if [ "$defines" -lt 1 ] || [ "$scripts" -lt 1 ] || [ "$chara_runs" -lt 1 ] || [ 
   fail "demo: motion and character line '${chara_line}' (expected definitions and scripts, task runs within 3 of the steps)"
 fi
 # Game-data start-up loaded the four menu tables of menu.svo.
-for table in "title table: menu/FameData.bin, 19" "world table: menu/WorldData.bin, 6" \
+for table in "title table: menu/FameData.bin, 19" "world table: menu/WorldData.bin, 7" \
   "synopsis table: menu/SynopsisData.bin, 4" "battle-book table: menu/BattleBookData.bin, 68"; do
   grep -q "^zandu: $table records$" "$tmp/demo.err" || fail "demo: the start-up did not load '$table' records"
 done
@@ -362,7 +371,7 @@ grep -q "^zandu: renderer start-up: feature renderers, system pack, custom scree
 grep -q "^zandu: system pack slots 137, ramp values 36, feature programs missing 0$" "$tmp/demo.err" ||
   fail "demo: the system pack did not fill every slot, or a feature program was missing"
 # The menu start-up read the dictionary, the icon textures and font row 0.
-grep -q "^zandu: string dictionary language/string_dic_ENG.so: 587 entries$" "$tmp/demo.err" ||
+grep -q "^zandu: string dictionary language/string_dic_ENG.so: 595 entries$" "$tmp/demo.err" ||
   fail "demo: the English dictionary and its entry count were not told"
 [ "$(grep -c "^zandu: icon texture sim:/UI/.*\.txm loaded$" "$tmp/demo.err")" = 3 ] ||
   fail "demo: the three icon textures were not loaded"
@@ -760,7 +769,7 @@ write_settings text
 wait_for="^zandu: string dictionary sim:"
 run text "$tmp/text" 2
 wait_for=
-grep -q "^zandu: string dictionary sim:/string/string_dic.so: 587 entries$" "$tmp/text.err" ||
+grep -q "^zandu: string dictionary sim:/string/string_dic.so: 595 entries$" "$tmp/text.err" ||
   fail "text: the fallback dictionary was not read"
 [ "$(grep -c "^zandu: glyph map UI/FontTex00.vfn: glyph count does not fit the file at offset 8$" "$tmp/text.err")" = 1 ] ||
   fail "text: the damaged glyph map was not named once with its reason"
@@ -3862,6 +3871,164 @@ print("world: 9 blocks, picture composed at frame %d, redrawn in %d frames, show
       "%d more flying; %d ridden tiles; %d spawn points, the enemy placed and gone" %
       (full[0], len(later), len(shown), len(framed), foot, len(air), len(tiles), len(spawns)))
 PY
+end_case
+
+# 57. Onto the world map and back on foot: a new game chosen with A on the
+# title's menu; the stick held half down walks the leader from the demo
+# map's start through its south exit to the path map "dmap01" at (0, -600);
+# the stick held half right walks it east to the path's way out at (600,
+# -600) (radius 60), which changes map to the world map "field" at (-2500,
+# 0, -1500): the nine blocks nearest load, the area under the party (30)
+# takes its name from the world data's record of place 71, the roaming
+# gadgets "KK_FIELD_APH" and "KK_FIELD_DEV" stand at their routes' first
+# points, and the world's program sets its way back 300 south of the arrival; the stick held half down walks the
+# leader into it, back onto the path at (450, 0, -600), west of the way out.
+write_settings worldwalk
+printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file worldwalk)"
+{
+  echo "# New Game from the title's menu."
+  echo "10@title hold 2 a"
+  echo "# South to the exit, the stick let go on the path."
+  echo "20@map:dmap00 press lefty -0.5"
+  echo "1@map:dmap01 release lefty"
+  echo "# East to the way out, let go on the world map."
+  echo "30@map:dmap01 press leftx 0.5"
+  echo "1@map:field release leftx"
+  echo "# South into the world's way back, let go on the path."
+  echo "30@map:field press lefty -0.5"
+  echo "1@map:dmap01 release lefty"
+} >"$tmp/worldwalk.input"
+home=$(grep -n "^1@map:dmap01 release lefty" "$tmp/worldwalk.input" | tail -1 | cut -d: -f1)
+wait_for="^zandu: input script: frame [0-9]*: anchor map:dmap01 (line $home) reached$" linger=1
+run worldwalk "$tmp/demo" 1 --accept-agreement --input-script "$tmp/worldwalk.input"
+wait_for= linger=
+python3 - "$tmp/worldwalk.err" <<'PY' || fail "worldwalk: $(grep -E "entered map |first load: |input script" "$tmp/worldwalk.err" | tr '\n' ';')"
+import sys
+lines = [l[len("zandu: "):].rstrip("\n") for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: ")]
+entered = [l for l in lines if l.startswith("entered map ") and not l.startswith("entered map titletitle ")]
+assert entered == ["entered map dmap00 at (0, 0, 0)", "entered map dmap01 at (0, 0, -600)",
+                   "entered map field at (-2500, 0, -1500)", "entered map dmap01 at (450, 0, -600)"], entered
+# the nine blocks load as the world is entered, before the way back
+back = lines.index(entered[3])
+loads = {l.split(": ")[-1] for l in lines[lines.index(entered[1]):back] if l.startswith(" first load: ")}
+want = {"fieldnormalfld_a_%d_%d" % (x, z) for x in range(3) for z in range(3)}
+assert want <= loads, "the world's blocks loaded: %s" % sorted(loads)
+# the world data's record of place 71 (41 + the world's area 30) names it
+# once the ground under the party gives its area
+name = 'world map: area 30 named "Quorvane fields (old)"'
+named = [l for l in lines[lines.index(entered[2]):back] if l.startswith("world map: area ")]
+assert named and named[-1] == name and named.count(name) == 1, "the area named %s" % named
+# the two roaming gadgets placed once each at the first points of their
+# routes (a new game's counter 0 lets them stand and keeps them still)
+gadgets = [l for l in lines[lines.index(entered[2]):back] if l.startswith("world map: gadget ")]
+assert gadgets == ["world map: gadget KK_FIELD_APH placed at (2000, 0, 1000)",
+                   "world map: gadget KK_FIELD_DEV placed at (2000, 0, -2000)"], gadgets
+PY
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "worldwalk: the game did not run on"
+end_case
+
+# 58. A rest on the world map: "--run-script WORLDREST" on a new game's map
+# gives the rest item 758 (a rest restoring 25 %), changes map to the world
+# map "field" at (-2500, 0, -1500) and, once it is loaded, opens the camp
+# menu. On the pad: right twice and A open the item screen on the list of
+# kind 2, where the rest item stands first; A on it asks, up and A answer
+# yes: the item is used, the camp menu closes and the rest runs: the screen
+# fades out over 3 s under the control lock (flag 11), the party recovers
+# by 25 %, no event follows (the story is at its start) and the screen
+# fades in over 2 s; then the lock is gone and the script ends.
+write_settings worldrest
+printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file worldrest)"
+{
+  echo "# The camp menu's item screen, the rest item used."
+  echo "20@scene:2:open hold 2 dpright"
+  echo "32@scene:2:open hold 2 dpright"
+  echo "44@scene:2:open hold 2 a"
+  echo "70@scene:2:open hold 2 a"
+  echo "96@scene:2:open hold 2 dpup"
+  echo "120@scene:2:open hold 2 a"
+} >"$tmp/worldrest.input"
+wait_for="^zandu: run script WORLDREST: ended$"
+run worldrest "$tmp/demo" 1 --accept-agreement --new-game --run-script WORLDREST --input-script "$tmp/worldrest.input"
+wait_for=
+python3 - "$tmp/worldrest.err" <<'PY' || fail "worldrest: $(grep -E "entered map|item screen|menu scene 2|rest: |WORLDREST: (is_gamestate\(11\)|ended)" "$tmp/worldrest.err" | tr '\n' ';')"
+import sys
+lines = [l[len("zandu: "):].rstrip("\n") for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: ")]
+aid = "run script WORLDREST: "
+want = [aid + "item_addcount(758, 1) -> 0", "entered map field at (-2500, 0, -1500)", aid + "boot_menu() -> 0",
+        "item screen: opened", "item screen: item 758 used", "menu scene 2 closed: *",
+        "rest: begun, recovery 25 %, fading out over 3 s, rest 1", aid + "is_gamestate(11) -> 1",
+        "rest: the party recovered by 25 %", "rest: event 0, fading in over 2 s", "rest: ended",
+        aid + "is_gamestate(11) -> 0", aid + "ended"]
+at = 0
+for w in want:
+    head, _, tail = w.partition("*")
+    while at < len(lines) and not (lines[at].startswith(head) and lines[at].endswith(tail)):
+        at += 1
+    assert at < len(lines), "missing, or out of order: " + w
+assert sum(l.startswith("rest: begun") for l in lines) == 1, "not one rest"
+PY
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "worldrest: the game did not run on"
+# Then a save on the world map: "--run-script WORLDSAVE" on a new game
+# changes map to the world map at (-2500, 0, -1500); on the keyboard the
+# leader walks north (W, cells seen), F calls vehicle 0 and the party rides
+# it north; once it rides, the script opens the save screen, where rounds
+# of the right stick up, up and A (as in case 27) save slot 0. The save
+# writes the world map's six blocks ("FieldArea" 2048 bytes, "FieldCamera",
+# "FieldCar" and "Camp" 256, "FieldGadget" 512, "FIELD_SAVE" 1244), read
+# back by the Python reader: the cells seen in "FIELD_SAVE" are the count
+# the game logged, more than the seven a new game starts with, and
+# "FieldCar" holds vehicle 0 callable (state 1) where it flew. A second
+# start loads the slot ("--memory-card load:0"): vehicle 0 and the
+# exploration are loaded as saved, and the world map is entered where the
+# party stood when it boarded.
+{
+  echo "# North on foot, vehicle 0 called and flown north, then the save screen's rounds."
+  echo "30@map:field hold 90 key W"
+  echo "150@map:field hold 2 key F"
+  echo "200@map:field hold 60 key W"
+  for f in $(seq 300 24 2400); do
+    printf '%d@map:field hold 12 righty 1\n%d@map:field hold 2 dpup\n%d@map:field hold 2 a\n' $f $((f + 4)) $((f + 16))
+  done
+} >"$tmp/worldsave.input"
+write_settings worldsave
+wait_for="^zandu: run script WORLDSAVE: ended$"
+run worldsave "$tmp/demo" 1 --accept-agreement --new-game --run-script WORLDSAVE --input-script "$tmp/worldsave.input"
+wait_for=
+cp -r "$tmp/user-worldsave" "$tmp/user-worldload"
+wait_for="^zandu: entered map field " linger=1
+run worldload "$tmp/demo" 1 --memory-card load:0 --accept-agreement
+wait_for= linger=
+python3 - "$kz5save" "$(remote worldsave)/KWSaveData0_00" "$tmp/worldsave.err" "$tmp/worldload.err" <<'PY' ||
+import os, re, struct, sys
+sys.path.insert(0, os.path.dirname(os.path.abspath(sys.argv[1])))
+import kz5save
+log = lambda p: [l[len("zandu: "):].rstrip("\n") for l in open(p, errors="replace") if l.startswith("zandu: ")]
+save, load = log(sys.argv[3]), log(sys.argv[4])
+assert "save screen: slot 0 saved" in save, "slot 0 not saved"
+ride = [l for l in save if l.startswith("world map: riding vehicle 0 at ")]
+assert len(ride) == 1, ride
+pick = lambda ls, what: [l for l in ls if re.match(r"world map: (vehicle \d|exploration) " + what, l)]
+saved, loaded = pick(save, "saved"), pick(load, "loaded")
+assert [l.replace("saved", "loaded") for l in saved] == loaded and len(saved) == 3, (saved, loaded)
+seen = int(re.search(r"(\d+) cells seen", saved[2])[1])
+assert seen > 7, "cells seen %d" % seen
+car = re.fullmatch(r"world map: vehicle 0 saved, state 1 at \((\S+), 150, (\S+)\)", saved[0])
+assert car, saved[0]
+_, blocks = kz5save.read(open(sys.argv[2], "rb").read()[552:])
+blocks = dict(blocks)
+sizes = {n: len(blocks.get(n, b"")) for n in ("FieldArea", "FieldCamera", "FieldCar", "Camp", "FieldGadget", "FIELD_SAVE")}
+assert sizes == {"FieldArea": 2048, "FieldCamera": 256, "FieldCar": 256, "Camp": 256, "FieldGadget": 512,
+                 "FIELD_SAVE": 1244}, sizes
+assert sum(b != 0 for b in blocks["FIELD_SAVE"][:1024]) == seen, "the saved cells"
+b = blocks["FieldCar"]
+assert b[0] == 1 and [round(v) for v in struct.unpack("<3f", b[4:16])] == [int(car[1]), 150, int(car[2])], b[:16]
+stood = re.fullmatch(r"world map: riding vehicle 0 at \((\S+), 150, (\S+)\)", ride[0])
+want = "entered map field at (%s, 0, %s)" % (stood[1], stood[2])
+assert [l for l in load if l.startswith("entered map field")] == [want], want
+print("worldsave: %d cells seen, vehicle 0 at (%s, 150, %s), loaded back" % (seen, car[1], car[2]))
+PY
+  fail "worldsave: $(grep -hE "entered map|world map: (vehicle|exploration|riding)|save screen: slot" "$tmp/worldsave.err" "$tmp/worldload.err" | tr '\n' ';')"
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "worldload: the game did not run on"
 end_case
 
 # 48. The door: "--run-script DOORWALK" on a new game places a healing save

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <climits>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -364,17 +365,28 @@ class DemoPathProgram : public DemoMapProgram {
 
 TEST_F(DemoPathProgram, SetsUpThePathAndLeadsBackOnEnteringTheWayBack) {
   ASSERT_TRUE(Run(200));
-  const std::vector<std::string> start = {
-      "suspend(1,30)", "suspend(1,2)", "set_area_weather(1,mist)", "music(MUS_DEMO_B,100,0,0)",
-      "party_in(2)",   "party_in(3)",  "create_npc(0,1,0)",        "set_scope_circle(3,(0,0,-900),60)"};
+  const std::vector<std::string> start = {"suspend(1,30)",
+                                          "suspend(1,2)",
+                                          "set_area_weather(1,mist)",
+                                          "music(MUS_DEMO_B,100,0,0)",
+                                          "party_in(2)",
+                                          "party_in(3)",
+                                          "create_npc(0,1,0)",
+                                          "set_scope_circle(3,(0,0,-900),60)",
+                                          "set_scope_circle(4,(600,0,-600),60)"};
   EXPECT_EQ(gCalls, start);
   // Each map's arrival lies clear of the other's way out (by more than the
   // leader's own radius): an arrival inside it would send the leader back.
   EXPECT_GT(std::abs(tools::kDemoPathArrivalZ - tools::kDemoPathBackZ), tools::kDemoPathBackRadius + 40);
   EXPECT_GT(std::abs(tools::kDemoMapReturnZ - tools::kDemoPathExitZ), tools::kDemoPathExitRadius + 40);
+  EXPECT_GT(
+      std::hypot(tools::kDemoPathArrivalX - tools::kDemoPathWorldX, tools::kDemoPathArrivalZ - tools::kDemoPathWorldZ),
+      tools::kDemoPathWorldRadius + 40);
+  EXPECT_GT(std::abs(tools::kDemoPathFromWorldX - tools::kDemoPathWorldX), tools::kDemoPathWorldRadius + 40);
   const struct {
     int32_t kind, code;
-  } others[] = {{tools::kDemoPathBackScopeKind, 0}, {tools::kDemoPathBackScopeKind, 2}, {1, 1}, {2, 1}};
+  } others[] = {{tools::kDemoPathBackScopeKind, 0},  {tools::kDemoPathBackScopeKind, 2}, {1, 1}, {2, 1},
+                {tools::kDemoPathWorldScopeKind, 0}, {tools::kDemoPathWorldScopeKind, 2}};
   for (const auto& e : others) {
     gCalls.clear();
     ScopeEvent(e.kind, e.code);
@@ -383,6 +395,9 @@ TEST_F(DemoPathProgram, SetsUpThePathAndLeadsBackOnEnteringTheWayBack) {
   gCalls.clear();
   ScopeEvent(tools::kDemoPathBackScopeKind, 1);
   EXPECT_EQ(gCalls, std::vector<std::string>{"change_map(dmap00,0,0,-450,0)"});
+  gCalls.clear();
+  ScopeEvent(tools::kDemoPathWorldScopeKind, 1);
+  EXPECT_EQ(gCalls, std::vector<std::string>{"change_map(field,-2500,0,-1500,0)"});
   // A talk interrupt (2) is no scope event: nothing.
   gCalls.clear();
   int32_t person = 1;

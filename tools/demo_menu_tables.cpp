@@ -41,13 +41,16 @@ Bytes DemoWorldData(bool damaged) {
   // Towns 1 and 4 (shop 1), field 2 and dungeon 3 with the demo encounter
   // groups 300 and 301, and place 7 (region 2): four stages from 0,
   // 1000000, 2000000 and 3000000, stage 2 of place 2 without a name (stage 1
-  // stays), place 7's last stage named only for event bit 1950.
+  // stays), place 7's last stage named only for event bit 1950; place 71,
+  // the demo world's field area 30 (places 41 + area), a field of region 2
+  // with the field enemies' group 300.
   struct Place {
     uint32_t id;
     int32_t region;
     std::vector<int32_t> values;
   };
-  const Place places[] = {{1, 1, {1}}, {2, 2, {300, 301}}, {3, 3, {301}}, {4, 1, {1}}, {7, 2, {300, -1}}};
+  const Place places[] = {{1, 1, {1}}, {2, 2, {300, 301}}, {3, 3, {301}},
+                          {4, 1, {1}}, {7, 2, {300, -1}},  {71, 2, {300}}};
   std::vector<WorldRow> rows(1);
   for (const Place& p : places) {
     WorldRow r;
@@ -98,8 +101,8 @@ std::vector<DictionaryRow> DemoMenuTexts() {
       add(text + 1, k == 0 ? "A title from the start." : "A title earned on the road.");
     }
   const char* const stages[4] = {"old", "new", "rebuilt", "last"};
-  const std::pair<uint32_t, const char*> places[] = {
-      {1, "Harbour town"}, {2, "Windy plain"}, {3, "Old cave"}, {4, "Hill town"}, {7, "Lonely tower"}};
+  const std::pair<uint32_t, const char*> places[] = {{1, "Harbour town"}, {2, "Windy plain"},  {3, "Old cave"},
+                                                     {4, "Hill town"},    {7, "Lonely tower"}, {71, "Quorvane fields"}};
   for (const auto& [id, place] : places)
     for (uint32_t k = 0; k < 4; ++k) {
       add(kPlaceTexts + 10 * id + k, std::string(place) + " (" + stages[k] + ")");

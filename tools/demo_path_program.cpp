@@ -31,16 +31,24 @@ std::string DemoPathProgramAssembly() {
   code += IntSlot(0) + IntSlot(1) + IntSlot(0) + NativeCall(3, "create_npc");
   code += IntSlot(kDemoPathBackScopeKind) + TextSlot("backat") + IntSlot(kDemoPathBackRadius) +
           NativeCall(3, "set_scope_circle");
+  code += IntSlot(kDemoPathWorldScopeKind) + TextSlot("worldat") + IntSlot(kDemoPathWorldRadius) +
+          NativeCall(3, "set_scope_circle");
   code += "idle:\n" + WaitTicks(60) + "jmp idle\n";
-  // A scope event (1) of the way back with the player entering it (1).
+  // A scope event (1) with the player entering it (1): the way back or the
+  // way out onto the world map.
   code += "irq:\n" + std::string(kCode) + Equals(1) + "  jz done\n";
-  code += RecordWord(0) + Equals(kDemoPathBackScopeKind) + "  jz done\n";
   code += RecordWord(2) + Equals(1) + "  jz done\n";
+  code += RecordWord(0) + Equals(kDemoPathWorldScopeKind) + "  jnz world\n";
+  code += RecordWord(0) + Equals(kDemoPathBackScopeKind) + "  jz done\n";
   code += TextSlot("townmap") + FloatSlot(float(kDemoMapReturnX)) + FloatSlot(0) + FloatSlot(float(kDemoMapReturnZ)) +
           FloatSlot(0) + NativeCall(5, "change_map");
-  code += "done:\n  end\n.data\n";
+  code += "done:\n  end\n";
+  code += "world:\n" + TextSlot("worldmap") + FloatSlot(float(kDemoWorldArrivalX)) + FloatSlot(0) +
+          FloatSlot(float(kDemoWorldArrivalZ)) + FloatSlot(0) + NativeCall(5, "change_map") + "  end\n.data\n";
   code += "backat: .float " + std::to_string(kDemoPathBackX) + " 0 " + std::to_string(kDemoPathBackZ) + "\n";
+  code += "worldat: .float " + std::to_string(kDemoPathWorldX) + " 0 " + std::to_string(kDemoPathWorldZ) + "\n";
   code += DataText("weather", kDemoPathWeather) + DataText("music", kDemoPathMusic) + DataText("townmap", "dmap00");
+  code += DataText("worldmap", "field");
   return code;
 }
 

@@ -13,7 +13,9 @@ ItemFiles DemoItemFiles(bool damagedSort) {
   for (int32_t id : {1, 3, 4, 5, 6, 9}) rows[size_t(id)].fields = {{28, 9}, {76, 8}, {88, 30}, {704, id}};
   rows[2].fields = {{28, 9}, {76, 8}, {80, 1}, {88, 50}};
   rows[10].fields = {{28, 9}, {76, 8}, {88, 10}};
-  for (int32_t id = 758; id <= 761; ++id) rows[size_t(id)].fields = {{28, 9}, {72, 2}};
+  // The rests 758-761: used directly (icon word 1) from the list the item
+  // screen opens on (kind 2, with the bottles).
+  for (int32_t id = 758; id <= 761; ++id) rows[size_t(id)].fields = {{28, 2}, {72, 2}, {12, 1}};
   const int32_t rates[3] = {50, 100, 200};
   for (int i = 0; i < 3; ++i)
     rows[size_t(500 + i)].fields = {{28, 3}, {24, 1}, {72, 1}, {76, 5 + i}, {136, 20}, {140, rates[i]}, {16, 0x1FF}};

@@ -339,7 +339,10 @@ void FieldAreaStep() {
     const CWorldData* data = GetWorldData();
     const uint8_t* record = data ? data->Find(gArea.current + 41) : nullptr;
     const char* text = record ? GetTextById(base::LoadU32LE(record + 4)) : nullptr;
-    std::snprintf(gArea.name, sizeof gArea.name, "%s", text ? text : "");
+    char name[sizeof gArea.name];
+    std::snprintf(name, sizeof name, "%s", text ? text : "");
+    if (std::strcmp(name, gArea.name) != 0) DebugPrintf("world map: area %d named \"%s\"\n", gArea.current, name);
+    std::memcpy(gArea.name, name, sizeof name);
   }
   if (Flag(kFlagFieldControllable) && world) {
     const int32_t ridden = GetRiddenVehicle();

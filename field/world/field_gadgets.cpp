@@ -215,6 +215,8 @@ void FieldGadgetStep() {
         o->position = g.position;
         if (i == 1) o->yawSpeed = 0.0f;
       }
+      DebugPrintf("world map: gadget %s placed at (%.0f, %.0f, %.0f)\n", g.name, double(g.position.x),
+                  double(g.position.y), double(g.position.z));
     }
     CharaPartIterator parts;
     CharaPartIterator::Init(&parts, &g.chara);

@@ -85,8 +85,13 @@ void FieldModeInit() {
     return;
   }
   gMode.settings = *file;
-  if (!GetFieldDataView().Bind(gMode.settings, size))
+  if (!GetFieldDataView().Bind(gMode.settings, size)) {
     DebugPrintf("map/fieldsettings.dat: not a field data file (magic \"KZ5FLDD\" or header missing)\n");
+    return;
+  }
+  // The roaming gadgets' places come from the routes just bound: a game
+  // saved before any reset holds them as a new game does.
+  ResetFieldGadgets();
 }
 
 void FieldModeStart() {
@@ -128,8 +133,11 @@ void StartCamp(int32_t percent) {
   }
 }
 
+// The camp flag the rest item set stands while the rest runs: its end
+// clears it, so that the next rest item may be used.
 void StopCamp() {
   EndTask();
+  if (gRest.state != 0) GetGameData().data.campFlag = 0;
   gRest.state = 0;
 }
 bool IsCampRunning() { return gRest.state != 0 && TaskIsAlive(&gRest.task); }
@@ -165,6 +173,7 @@ void CampStep() {
       SetDevelopState(GetFieldAreaNumber(), 1);
       if (GetRestEventId() != 2805) PlaySe2DOneShot(kJingle, 95.0f, 0.0f, 0);
       ++gRest.count;
+      DebugPrintf("rest: begun, recovery %d %%, fading out over 3 s, rest %u\n", gRest.amount, gRest.count);
       return;
     case 1:
       gRest.timer -= kFrame;
@@ -172,6 +181,7 @@ void CampStep() {
       return;
     case 5:
       GetGameData().RecoverParty(gRest.amount);
+      DebugPrintf("rest: the party recovered by %d %%\n", gRest.amount);
       RecheckAreaWeather();
       gRest.timer = 2.0f;
       gRest.next = 4;
@@ -191,6 +201,7 @@ void CampStep() {
         base::StoreF32LE(g + 1268, o ? o->yaw : 0.0f);
         ChangeMap("evet00", 0.0f, 0.0f, 0.0f, 0.0f);
       }
+      DebugPrintf("rest: event %d, fading in over 2 s\n", id);
       StartFadeIn(2.0f);
       gRest.timer = 1.0f;
       gRest.next = 2;
@@ -199,6 +210,8 @@ void CampStep() {
     }
     case 2:
       SetSystemFlag(kFlagControlLock, 0);
+      GetGameData().data.campFlag = 0;
+      DebugPrintf("rest: ended\n");
       gRest.state = 0;
       EndTask();
       return;

@@ -95,6 +95,29 @@ TEST_F(Rest, ARestRunsItsStatesAndHoldsTheLockThroughout) {
   EXPECT_EQ(base::LoadU16LE(ScenarioGlobalArea() + 1162), 0);  // no event
 }
 
+// The rest item sets the camp flag, which refuses another rest item while
+// it stands: the rest's end, or a teardown stopping it, clears it.
+TEST_F(Rest, TheRestsEndClearsTheCampFlag) {
+  CGameData& g = GetGameData();
+  g.data.campFlag = 1;
+  StartCamp(25);
+  for (int frame = 0; frame < 600 && IsCampRunning(); ++frame) {
+    CampStep();
+    if (IsCampRunning()) ASSERT_EQ(g.data.campFlag, 1) << "frame " << frame;
+  }
+  EXPECT_EQ(g.data.campFlag, 0);
+  g.data.campFlag = 1;
+  StartCamp(50);
+  CampStep();
+  StopCamp();
+  EXPECT_EQ(g.data.campFlag, 0);
+  // With no rest running, a teardown leaves a flag set by a script.
+  g.data.campFlag = 1;
+  StopCamp();
+  EXPECT_EQ(g.data.campFlag, 1);
+  g.data.campFlag = 0;
+}
+
 TEST_F(Rest, EventTwoEightZeroFiveWaitsForNoJingleAndIsRecorded) {
   world_test::SetCounter(2420010);
   FullParty();

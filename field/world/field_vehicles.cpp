@@ -706,6 +706,17 @@ bool VehicleScopeAct(int32_t code, uint64_t user) {
   return true;
 }
 
+namespace {
+// The two vehicles' states and places, as a save holds them.
+void LogVehicles(const char* how) {
+  for (int32_t i = 0; i < 2; ++i) {
+    const FieldVehicle& v = V(i);
+    DebugPrintf("world map: vehicle %d %s, state %d at (%.0f, %.0f, %.0f)\n", int(i), how, int(v.state),
+                double(v.position.x), double(v.position.y), double(v.position.z));
+  }
+}
+}  // namespace
+
 bool FieldCarSaveCallback(int32_t op, const SaveBlockEntry*, void* data, uint32_t size, uint64_t) {
   auto* b = static_cast<uint8_t*>(data);
   auto pos = [&](size_t at, Vec3* v, bool write) {
@@ -737,6 +748,7 @@ bool FieldCarSaveCallback(int32_t op, const SaveBlockEntry*, void* data, uint32_
       }
       base::StoreU32LE(ScenarioGlobalArea() + 368, 0);
       gCar.restore = false;
+      LogVehicles("loaded");
       break;
     case 2:
       if (b != nullptr && size >= 100) {
@@ -750,6 +762,7 @@ bool FieldCarSaveCallback(int32_t op, const SaveBlockEntry*, void* data, uint32_
           base::StoreU32LE(b + 92 + 4 * size_t(i), uint32_t(v.lastRideTime));
         }
       }
+      LogVehicles("saved");
       break;
     default: break;
   }

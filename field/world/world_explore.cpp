@@ -285,10 +285,12 @@ bool FieldSaveCallback(int32_t op, const SaveBlockEntry*, void* data, uint32_t s
         std::memset(gExplore.block, 0, sizeof gExplore.block);
         std::memcpy(gExplore.block, data, size < kFieldSaveSize ? size : kFieldSaveSize);
       }
+      DebugPrintf("world map: exploration loaded, %d cells seen\n", int(CountSeenCells()));
       MarkNaviForFullRedraw();
       break;
     case 2:
       if (data != nullptr) std::memcpy(data, gExplore.block, size < kFieldSaveSize ? size : kFieldSaveSize);
+      DebugPrintf("world map: exploration saved, %d cells seen\n", int(CountSeenCells()));
       break;
     default: break;
   }

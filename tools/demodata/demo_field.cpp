@@ -313,6 +313,12 @@ std::vector<std::pair<std::string, Bytes>> DemoMapEntries(bool damageMapList, bo
   // second after the last, taken away 5000 off.
   s.spawns = {{1, 60, 1500, 1700, 90, 50, 5000}};
   s.areaKinds = {{0, 0}};
+  // The world's two roaming gadgets' closed routes (route 0 "KK_FIELD_APH",
+  // route 1 "KK_FIELD_DEV"), squares in the east, away from the walks about
+  // the arrival (-2500, -1500).
+  s.routes = {{0, 4, 0, 2.0f}, {4, 4, 0, 1.5f}};
+  s.routePoints = {{2000, 0, 1000},  {3000, 0, 1000},  {3000, 0, 2000},  {2000, 0, 2000},
+                   {2000, 0, -2000}, {3000, 0, -2000}, {3000, 0, -1000}, {2000, 0, -1000}};
   Bytes map = DemoMapPack();
   if (damageMapPack) base::StoreU32BE(&map[4], 0x00FFFFFF);  // an entry table far past the pack
   std::vector<std::pair<std::string, Bytes>> world = DemoWorldMapEntries();

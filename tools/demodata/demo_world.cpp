@@ -6,7 +6,9 @@
 #include "tools/cscript_calls.h"
 #include "tools/cscript_writer.h"
 #include "tools/dds_writer.h"
+#include "tools/demo_menu_parts.h"
 #include "tools/demo_motion.h"
+#include "tools/demo_path_program.h"
 #include "tools/field_data_writer.h"
 #include "tools/chara_pack_writer.h"
 #include "tools/map_pack_writer.h"
@@ -77,18 +79,30 @@ MapListEntry DemoWorldRow() { return {kDemoWorldMap, "", kDemoWorldMap, "", int1
 std::string DemoWorldProgramAssembly() {
   std::string code = ".entry go\n.interrupt irq\ngo:\n" + IntSlot(0) + NativeCall(1, "fadein");
   code += IntSlot(17) + IntSlot(1) + NativeCall(2, "set_env");
+  code += IntSlot(kDemoWorldBackScopeKind) + TextSlot("backat") + IntSlot(kDemoWorldBackRadius) +
+          NativeCall(3, "set_scope_circle");
   code += "idle:\n" + WaitTicks(60) + "jmp idle\n";
   // Interrupt 5: the spawn record {area, x, y, z} the second argument (40
   // above the frame) points at; the code is the first (32 above). A point
   // of the demo world's area gets its enemy, once the world's pack is in.
   const auto word = [](int k) { return "local 0x87 4 -40\nconst 7 " + std::to_string(k) + "\ncalc []\n"; };
-  code += "irq:\nlocal 7 4 -32\nconst 7 5\ncalc ==\ncalc pop\njz done\n";
+  code += "irq:\nlocal 7 4 -32\nconst 7 1\ncalc ==\ncalc pop\njnz scope\n";
+  code += "local 7 4 -32\nconst 7 5\ncalc ==\ncalc pop\njz done\n";
   code += word(0) + "const 7 " + std::to_string(kDemoWorldArea) + "\ncalc ==\ncalc pop\njz done\n";
   code += IntSlot(1) + NativeResult(1, "get_npc_env") + "jnz done\n";
   code += IntSlot(kDemoWorldEnemyPerson) + IntSlot(1) + IntSlot(kDemoWorldEnemyId) + IntSlot(0);
   for (int k = 1; k <= 3; ++k) code += word(k) + "calc pop\npush\n";
   code += NativeCall(7, "create_npc_by_id_ex");
   code += "done:\nend\n";
+  // Interrupt 1, a scope event {kind, ?, code}: the player entering (1) the
+  // way back goes onto the path map, west of its way out.
+  code += "scope:\n" + word(2) + "const 7 1\ncalc ==\ncalc pop\njz done\n";
+  code += word(0) + "const 7 " + std::to_string(kDemoWorldBackScopeKind) + "\ncalc ==\ncalc pop\njz done\n";
+  code += TextSlot("pathmap") + FloatSlot(float(kDemoPathFromWorldX)) + FloatSlot(0) +
+          FloatSlot(float(kDemoPathFromWorldZ)) + FloatSlot(0) + NativeCall(5, "change_map") + "end\n.data\n";
+  code += "backat: .float " + std::to_string(kDemoWorldArrivalX) + " 0 " +
+          std::to_string(kDemoWorldArrivalZ - kDemoWorldBackOffset) + "\n";
+  code += DataText("pathmap", kDemoPathMap);
   return code;
 }
 
@@ -130,6 +144,41 @@ std::vector<std::pair<std::string, Bytes>> DemoWorldMapEntries() {
                      WriteKwzcZlib(WriteMapPack(name, {{1, {"GROUND.TRSH", "", BlockGround(x, z)}}}))});
     }
   return out;
+}
+
+namespace {
+
+// Until a new game stands on its map (flags 19 and 10 clear), then `give`,
+// then the change onto the world map at the path's arrival there and the
+// wait until it is loaded.
+std::string OntoTheWorldMap(const std::string& give) {
+  std::string code = "title:\n" + WaitTicks(1) + IntSlot(19) + NativeResult(1, "is_gamestate") + "jnz title\n";
+  code += "town:\n" + WaitTicks(1) + IntSlot(10) + NativeResult(1, "is_gamestate") + "jnz town\n" + give;
+  code += TextSlot("worldmap") + FloatSlot(float(kDemoWorldArrivalX)) + FloatSlot(0) +
+          FloatSlot(float(kDemoWorldArrivalZ)) + FloatSlot(0) + NativeCall(5, "change_map") + WaitTicks(10);
+  return code + "world:\n" + WaitTicks(1) + IntSlot(10) + NativeResult(1, "is_gamestate") + "jnz world\n";
+}
+
+}  // namespace
+
+base::Result<Bytes> WorldRestScript() {
+  // The rest item given on the way; on the world map the camp menu, waited
+  // for while open; then the wait while the rest holds the control lock
+  // (flag 11).
+  std::string before = OntoTheWorldMap(IntSlot(kDemoWorldRestItem) + IntSlot(1) + NativeCall(2, "item_addcount"));
+  before += WaitTicks(60) + NativeResult(0, "boot_menu");
+  const std::string after =
+      WaitTicks(10) + "rest:\n" + WaitTicks(1) + IntSlot(11) + NativeResult(1, "is_gamestate") + "jnz rest\n";
+  return demo_menu::MenuWaitScript(before, after, DataText("worldmap", kDemoWorldMap));
+}
+
+base::Result<Bytes> WorldSaveScript() {
+  // On the world map the wait until the party rides a vehicle (flag 20), a
+  // second more; then the save screen, waited for while open.
+  std::string before = OntoTheWorldMap("");
+  before += "ride:\n" + WaitTicks(1) + IntSlot(20) + NativeResult(1, "is_gamestate") + "jz ride\n";
+  before += WaitTicks(60) + NativeResult(0, "boot_save");
+  return demo_menu::MenuWaitScript(before, "", DataText("worldmap", kDemoWorldMap));
 }
 
 bool WriteDemoWorldTextures(const std::string& folder) {

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/result.h"
 #include "tools/map_list_writer.h"
 #include "tools/writer_util.h"
 
@@ -21,12 +22,20 @@ constexpr uint32_t kDemoWorldGround = 0x1;
 constexpr int32_t kDemoWorldEnemyId = 30;
 constexpr int32_t kDemoWorldEnemyPerson = 3000;
 constexpr const char kDemoWorldSymbolModel[] = "DEMO_FIELD_WOLF";
+// The way back to the path map: a circle scope south of the arrival from the
+// path (tools/demo_path_program.h), clear of the walks north from there.
+constexpr int32_t kDemoWorldBackScopeKind = 3;
+constexpr int32_t kDemoWorldBackOffset = 300, kDemoWorldBackRadius = 60;
+
+// The rest item of the demo: a rest restoring 25 % (the first of 758-761).
+constexpr int32_t kDemoWorldRestItem = 758;
 
 // The world map's map-list row (appended: row i runs scenario entry i).
 MapListEntry DemoWorldRow();
 // The world map's program: the screen faded in and vehicle 0 made callable
-// (`set_env` 17), then idle; a spawn point found in area kDemoWorldArea
-// (interrupt 5) places the area's field enemy there.
+// (`set_env` 17) and the way back to the path map set, then idle; a spawn
+// point found in area kDemoWorldArea (interrupt 5) places the area's field
+// enemy there; entering the way back (interrupt 1) changes map to the path.
 std::string DemoWorldProgramAssembly();
 Bytes DemoWorldProgram();
 // "npc/field.dat": the world's people (none) and its field enemy, an entry of
@@ -39,6 +48,15 @@ Bytes DemoWorldSymbolPack();
 // "field%sfld_a_%d_%d.dat" as the world-map block names give them for the
 // demo field data (block (4, 3) is the drift-ice variant 0).
 std::vector<std::pair<std::string, Bytes>> DemoWorldMapEntries();
+// The run script WORLDREST: on a new game's map, the rest item given and the
+// map changed to the world map at the path's arrival there; once loaded the
+// camp menu opens (the rest item is used from its item screen), and the
+// script ends when the menu has closed and the rest released the control.
+base::Result<Bytes> WorldRestScript();
+// The run script WORLDSAVE: on a new game's map, the change onto the world
+// map at the path's arrival there; once the party rides a vehicle there, the
+// save screen opens, and the script ends when it has closed.
+base::Result<Bytes> WorldSaveScript();
 // "UI/WorldNavi" (U_WORLDNAVI00-21), "UI/WorldMap" (U_WORLDMAP00-20) and
 // "UI/EventSuitou" (U_EVENTSUITOU00-02), .txm and .txv, under the folder.
 bool WriteDemoWorldTextures(const std::string& folder);

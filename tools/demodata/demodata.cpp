@@ -698,7 +698,11 @@ int main(int argc, char** argv) {
       tools::GadgetListRow lamp;
       lamp.name = "KK_DEMO_LAMP";
       lamp.member = "EF_DEMO_LAMP";
-      tools::Bytes gdt = tools::WriteGadgetList({spark, lamp});
+      // The world map's two roaming gadgets wear the lamp's and the spark's effects.
+      tools::GadgetListRow aph = lamp, dev = spark;
+      aph.name = "KK_FIELD_APH";
+      dev.name = "KK_FIELD_DEV";
+      tools::Bytes gdt = tools::WriteGadgetList({spark, lamp, aph, dev});
       if (gDamage == "gdt") base::StoreU32LE(gdt.data() + 16, 0x10000u);
       entries.push_back(Entry("gdt.dat", tools::WritePackedStored(gdt)));
     }
@@ -942,7 +946,9 @@ int main(int argc, char** argv) {
                              std::pair<const char*, ScriptWriter>{"ITEMINFO", tools::WriteItemInfoScript},
                              std::pair<const char*, ScriptWriter>{"DOORWALK", tools::WriteDoorWalkScript},
                              std::pair<const char*, ScriptWriter>{"LADDERWALK", tools::WriteLadderWalkScript},
-                             std::pair<const char*, ScriptWriter>{"DRAGRING", tools::WriteDragRingScript}}) {
+                             std::pair<const char*, ScriptWriter>{"DRAGRING", tools::WriteDragRingScript},
+                             std::pair<const char*, ScriptWriter>{"WORLDREST", tools::demodata::WorldRestScript},
+                             std::pair<const char*, ScriptWriter>{"WORLDSAVE", tools::demodata::WorldSaveScript}}) {
     base::Result<tools::Bytes> pokerScript = write();
     const std::string path = folder + "/script/" + name + ".so";
     if (!pokerScript.ok() || !MakeFolder(folder + "/script") || !tools::WriteFileBytes(path, *pokerScript)) {

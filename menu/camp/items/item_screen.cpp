@@ -235,6 +235,7 @@ void CMenuObjItemList::FieldConfirm(int32_t item) {
       break;
     case 1:
       if (!MenuIF::CanUseItemOnMember(item, 0)) {
+        DebugPrintf("item screen: item %d cannot be used here\n", item);
         PlaySe(4);
         break;
       }
@@ -267,7 +268,8 @@ bool CMenuObjItemList::CompleteUse(uint64_t self) {
     MenuIF::SetSystemFlag9(0);
     return false;
   }
-  MenuIF::UseItemOnMember(item, 0);
+  const bool used = MenuIF::UseItemOnMember(item, 0);
+  DebugPrintf("item screen: item %d %s\n", item, used ? "used" : "not used");
   list->Rebuild();
   if (item == 21 || item == 756) list->PlaySe(22);
   if (item == 22) list->PlaySe(23);
