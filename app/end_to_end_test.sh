@@ -3667,9 +3667,10 @@ end_case
 # card player's question answered No; the exit to the path map; the
 # symbol's battle fought (B, members 2 and 3 on their own) and won, the
 # result and the growth passed (A), each member a level up; the camp
-# menu opened on the field with Y, the sword worn through its equipment screen; the way back to the demo
-# map; the save point's save screen, slot 0 saved. The log shows each of
-# these in order and one state line, which the saved file agrees with.
+# menu opened on the field with Y, the sword worn through its equipment
+# screen; the way back to the demo map; the save point's save screen,
+# slot 0 saved. The log shows each of these in order and one state line,
+# which the saved file agrees with.
 # Then a second start with the same user folder (app/playthrough_continue.input):
 # Continue, the load screen, slot 0 loaded; the state line after the load
 # is the one after the save (place, map, money, items, equipment,
