@@ -1425,7 +1425,9 @@ want_packs="${want_packs}chara/BTL_DUL_C000_DEF.dat registered;chara/BTL_ZEF_C00
 want_packs="${want_packs}chara/BTL_ENEMY_0201.dat registered;"
 [ "$packs" = "$want_packs" ] || fail "battle: the unit packs '$packs' (expected '$want_packs')"
 unit_models=$(printf '%s\n' "$battle_log" | sed -n 's/^unit \([0-9]*\) model \([^ ]*\) motion [0-9]* AI \(.*\)$/\1 \2 \3/p' | tr '\n' ';')
-want_models="9000 BOK_C000 AI_COMMON;9001 MIV_C000 AI_COMMON;9002 DUL_C000 AI_COMMON;9003 ZEF_C000 AI_COMMON;"
+# Members 2 and 3 load their own AI ("AI_MIV_C000", "AI_DUL_C000"), which
+# fights only in a field encounter's battle; here they stand.
+want_models="9000 BOK_C000 AI_COMMON;9001 MIV_C000 AI_MIV_C000;9002 DUL_C000 AI_DUL_C000;9003 ZEF_C000 AI_COMMON;"
 want_models="${want_models}9004 EN_WOLF AI_EN_WOLF;9005 EN_WOLF AI_EN_WOLF;"
 [ "$unit_models" = "$want_models" ] || fail "battle: the units' characters '$unit_models' (expected '$want_models')"
 # The wolves' AI script ("AI_EN_WOLF") chooses their artes with the AI
@@ -3539,9 +3541,12 @@ PY
 # walks the leader north into the symbol's sight (500), it chases, and the
 # touch starts the path's battle: encounter 302, group 203, a wolf (101)
 # and a slime (100) against the three. The field battle's event leaves the
-# end to the fight: B, the normal attack, every 20 frames takes the slime's
-# 400 HP and the wolf's 60 hit by hit (about 160 presses, some 3200
-# frames), both go down and the victory follows; the presses end there (the
+# end to the fight: B, the normal attack, every 20 frames and members 2
+# and 3 on their own (their AI orders their first base arte, 52 and 97,
+# every 90 frames once the event has set their fight slot) take the
+# slime's 400 HP and the wolf's 60 hit by hit (some 3500 frames: the
+# members' artes learned in the fight hold it under focus shots), both go
+# down and the victory follows; the presses end there (the
 # anchor "!battle:won": B on the result screen would skip it and its growth
 # notices), and A every 30 frames from then passes the result screen and
 # the three growth notices until the battle is over. The victory's
@@ -3618,6 +3623,13 @@ won = lines.index("battle: flow k8")
 for unit in (9003, 9004):
     hp = [int(m[1]) for l in lines[:won] if (m := re.fullmatch(r"battle: unit %d HP \d+ -> (\d+)" % unit, l))]
     assert hp and hp[-1] == 0 and "battle: unit %d down" % unit in lines[:won], (unit, hp[-3:])
+# Members 2 and 3 fought too: each ordered its arte, went for its target
+# (state 14) and swung (13) before the victory.
+for unit, arte in ((9001, 52), (9002, 97)):
+    mine = [l for l in lines[:won] if l.startswith("battle: unit %d " % unit)]
+    assert "battle: unit %d AI orders arte %d" % (unit, arte) in mine, (unit, mine[:5])
+    states = [l.split()[4] for l in mine if re.fullmatch(r"battle: unit \d+ state \d+ at .*", l)]
+    assert "14" in states and "13" in states[states.index("14"):], (unit, states[:10])
 PY
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "pathmap: the game did not run on"
 end_case
@@ -3662,11 +3674,12 @@ end_case
 # agreement; New Game; treasure box 1 opened and its item window closed;
 # the shopkeeper's greeting and shop (the sword 611 bought for 200); the
 # card player's question answered No; the exit to the path map; the
-# symbol's battle fought (B) and won, the result and the growth passed
-# (A), each member a level up; the camp menu opened on the field with Y,
-# the sword worn through its equipment screen; the way back to the demo
-# map; the save point's save screen, slot 0 saved. The log shows each of
-# these in order and one state line, which the saved file agrees with.
+# symbol's battle fought (B, members 2 and 3 on their own) and won, the
+# result and the growth passed (A), each member a level up; the camp
+# menu opened on the field with Y, the sword worn through its equipment
+# screen; the way back to the demo map; the save point's save screen,
+# slot 0 saved. The log shows each of these in order and one state line,
+# which the saved file agrees with.
 # Then a second start with the same user folder (app/playthrough_continue.input):
 # Continue, the load screen, slot 0 loaded; the state line after the load
 # is the one after the save (place, map, money, items, equipment,

@@ -268,6 +268,13 @@ std::string EventScript(bool countdown) {
   text += "opening:\n" + WaitTicks(1);
   if (countdown) text += "global 7 0 left\nconst 7 1\ncalc -=\ncalc pop\nglobal 7 0 left\ncalc pop\njz shutdown\n";
   text += UnlessFighting("opening");
+  // A field encounter's members fight on their own: every unit's work slot
+  // kDemoMemberFightWork is set (the members' AI reads it; units 0 are
+  // refused).
+  if (!countdown)
+    for (int32_t i = 0; i < 8; ++i)
+      text += IntSlot(i) + NativeResult(1, "btl_get_chara_no") + "push\n" + IntSlot(kDemoMemberFightWork) + IntSlot(1) +
+              NativeCall(3, "btl_set_work");
   for (const DemoGroundBreak& b : kDemoGroundBreaks)
     text += IntSlot(0) + FloatSlot(b.x) + FloatSlot(b.z) + FloatSlot(b.size) + IntSlot(b.kind) +
             NativeCall(5, "btl_ground_break");
@@ -358,6 +365,16 @@ std::string DemoWolfAiScript() {
   // The request block: nine words, the arte in word 2.
   text += ".data\nblock: .word 0 0\narte: .word 0\n.space 24\n";
   text += ChanceTable("nearChances", kDemoWolfNearChances) + ChanceTable("farChances", kDemoWolfFarChances);
+  return text;
+}
+
+std::string DemoMemberAiScript(int32_t arte) {
+  std::string text = "main:\nwaiting:\n" + WaitTicks(1) + UnlessFighting("waiting");
+  text += WaitTicks(kDemoMemberThinkFrames) + UnlessFighting("waiting");
+  text += IntSlot(kSelf) + IntSlot(kDemoMemberFightWork) + NativeResult(2, "btl_get_work") + "jz waiting\n";
+  text += IntSlot(kSelf) + IntSlot(0x200) + TextSlot("block") + NativeCall(3, "btl_request") + "br waiting\n";
+  // The request block: nine words, the arte in word 2.
+  text += ".data\nblock: .word 0 0 " + std::to_string(arte) + "\n.space 24\n";
   return text;
 }
 
@@ -474,6 +491,10 @@ std::vector<Bytes> DemoBtlPackMembers(bool damaged) {
       {"BTL_EVENT_DEFAULT", CScriptScript(DemoBattleEventScript())},
       {"BTL_EVENT_FIGHT", CScriptScript(DemoFightEventScript())},
       {"BTL_EVENT_COUNTDOWN", CScriptScript(DemoCountdownEventScript())}};
+  for (const DemoMemberAi& m : kDemoMemberArtes) {
+    scripts.push_back({m.script, CScriptScript(DemoMemberAiScript(m.arte))});
+    scripts.push_back({"ARTE_" + std::to_string(m.arte), CScriptScript(SwingScript(m.arte, true, false))});
+  }
   // Character 1's artes (the leader's in the demo fight) each swing once.
   std::vector<uint32_t> leaderArtes(kInputArtes[0], kInputArtes[0] + 15);
   for (uint32_t i = 0; i < 3; ++i) leaderArtes.push_back(kFatalStrikes[0] + i);

@@ -138,6 +138,22 @@ struct DemoChanceRow {
 constexpr DemoChanceRow kDemoWolfNearChances[2] = {{kDemoWolfBite, 99, 100}, {kDemoWolfHowl, 100, 0}};
 constexpr DemoChanceRow kDemoWolfFarChances[2] = {{kDemoWolfBite, 100, 0}, {kDemoWolfHowl, 100, 100}};
 std::string DemoWolfAiScript();
+// The AI of the party's other members, characters 2 and 3 ("AI_MIV_C000",
+// "AI_DUL_C000", the scripts their models fall back to): while the battle
+// is fighting and the member's work slot kDemoMemberFightWork is set, every
+// kDemoMemberThinkFrames frames it orders its character's first base arte
+// (kDemoMemberArtes), whose script swings and strikes like the leader's
+// (without the effect); the arte walks the member up to its target first.
+// Only a field encounter's battle event (EV record 0) sets the slot, on
+// the fight's first tick, so the demo battle aid's members still stand.
+constexpr int32_t kDemoMemberFightWork = 0;
+constexpr int32_t kDemoMemberThinkFrames = 90;
+struct DemoMemberAi {
+  const char* script;
+  int32_t arte;
+};
+constexpr DemoMemberAi kDemoMemberArtes[2] = {{"AI_MIV_C000", 52}, {"AI_DUL_C000", 97}};
+std::string DemoMemberAiScript(int32_t arte);
 // The demo pack's members, in member order (the writer's tests and the
 // benchmarks build on them).
 std::vector<Bytes> DemoBtlPackMembers(bool damaged = false);

@@ -131,7 +131,8 @@ TEST_F(DemoArtes, TheWolvesChooseTheirArtesByReachAndHp) {
 // The demo's AI and howl scripts assemble (the pack would hold nothing for
 // them otherwise).
 TEST(DemoScripts, TheWolfScriptsAssemble) {
-  for (const std::string& text : {tools::DemoWolfAiScript(), tools::DemoHowlScript(tools::kDemoWolfHowl)}) {
+  for (const std::string& text : {tools::DemoWolfAiScript(), tools::DemoHowlScript(tools::kDemoWolfHowl),
+                                  tools::DemoMemberAiScript(tools::kDemoMemberArtes[0].arte)}) {
     const base::Result<tools::CScriptImage> image = tools::AssembleCScript(text);
     EXPECT_TRUE(image.ok()) << (image.ok() ? "" : image.error().ToString());
   }

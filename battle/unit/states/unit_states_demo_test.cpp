@@ -101,6 +101,9 @@ bool SpawnUnit(BTL::CBtlUnitBase* u, const BTL::UnitSpawnArgs& a) {
   u->SetCharaHandle(h);
   if (const uint8_t* set = BTL::CKz5BtlFileMO::FindSet(name.c_str())) u->GetBodyView().Bind(set);
   u->GetAIRunner().SetUser(h);
+  // The members other than the leader think with the script their model
+  // names, as a spawn chooses it.
+  if (a.charaId != 1 && !u->GetAIRunner().LoadScript(("AI_" + name).c_str())) u->GetAIRunner().LoadScript("AI_COMMON");
   u->GetArtsRunner().SetUser(h);
   u->SetModelInstance(GetCharaWorldMatrix(&h));
   u->SetSkeleton(GetCharaSkeleton(&h));
@@ -110,6 +113,14 @@ bool SpawnUnit(BTL::CBtlUnitBase* u, const BTL::UnitSpawnArgs& a) {
   u->PlayMotionNow(0);
   u->SetEffectSetUnit(a.unitId);
   return true;
+}
+
+// The states a unit entered, in order, each once per entry.
+std::vector<int32_t> Entered(const std::vector<Sample>& samples, int32_t unit) {
+  std::vector<int32_t> out;
+  for (const Sample& s : samples)
+    if (s.unit == unit && (out.empty() || out.back() != s.state)) out.push_back(s.state);
+  return out;
 }
 
 class DemoBattle {
@@ -212,6 +223,36 @@ class DemoBattle {
     return out;
   }
 
+  // A run of `frames` frames with the leader standing (no pad), member 2 at
+  // its side and one wolf before them, the member's fight slot set when
+  // `fieldFight`; the states the member entered, in order. The wolf stands
+  // within the arte's reach (no stage here for an AI unit's route).
+  std::vector<int32_t> RunMember(bool fieldFight, int32_t frames) {
+    RandSeed(7);
+    GetGameData().PartyIn(2);
+    GetGameData().SetPartyOrder(1, 2);
+    BTL::CBtlUnitBase* leader = Add(1, 1, true, {0, 0, 0});
+    BTL::CBtlUnitBase* member = Add(2, 1, false, {-150, 0, 0});
+    BTL::CBtlUnitBase* wolf = Add(tools::kDemoWolf, 2, true, {-150, 0, -100});
+    if (!leader || !member || !wolf) return {};
+    EXPECT_STREQ(member->GetAIRunner().GetScriptName(), "AI_MIV_C000");
+    member->SetTarget(wolf->GetUnitId());
+    if (fieldFight) member->SetWork64(tools::kDemoMemberFightWork, 1);
+    std::vector<Sample> out;
+    for (int32_t f = 0; f < frames; ++f) {
+      main_->State().AdvanceFrame(1);
+      root_->Prepare();
+      root_->Update();
+      root_->Draw();
+      gNow += kFrameTicks;
+      TaskRunQueue(1);
+      out.push_back({f, member->GetUnitId(), member->GetStateIndex(), member->GetActionState()});
+    }
+    const int32_t id = member->GetUnitId();
+    root_->DeleteAllUnits();
+    return Entered(out, id);
+  }
+
  private:
   // A unit of 1000 HP (a party member's from its status record, which the
   // spawn reads) at `at`.
@@ -240,14 +281,6 @@ class DemoBattle {
   BTL::CBtlMainRoot* main_ = nullptr;
   BTL::CBtlUnitRoot* root_ = nullptr;
 };
-
-// The states a unit entered, in order, each once per entry.
-std::vector<int32_t> Entered(const std::vector<Sample>& samples, int32_t unit) {
-  std::vector<int32_t> out;
-  for (const Sample& s : samples)
-    if (s.unit == unit && (out.empty() || out.back() != s.state)) out.push_back(s.state);
-  return out;
-}
 
 // Whether `want` appears in `seen` in its order (other states between).
 bool InOrder(const std::vector<int32_t>& seen, std::initializer_list<int32_t> want) {
@@ -300,6 +333,27 @@ TEST(DemoBattleStates, TheSameSeedAndPadGiveTheSameStatesInTheSameFrames) {
     guarded = guarded || std::count(wolf.begin(), wolf.end(), 7) > 0;
   }
   EXPECT_TRUE(guarded) << "a wolf guards with the leader near";
+}
+
+// The party's other members fight on their own in a field battle: with the
+// fight slot the field's battle event sets, member 2's AI orders its base
+// arte again and again, so it goes for the wolf (14) and swings (13), and
+// again; without the slot (the demo battle aid's battles) it stands. (The
+// hits' resolution is not installed here: the e2e path battle shows the
+// HP they take.)
+TEST(DemoBattleStates, AMemberFightsOnItsOwnOnlyInAFieldBattle) {
+  constexpr int32_t kRunFrames = 600;
+  for (const bool field : {false, true}) {
+    DemoBattle battle;
+    const std::vector<int32_t> states = battle.RunMember(field, kRunFrames);
+    ASSERT_FALSE(states.empty()) << field;
+    if (field) {
+      EXPECT_TRUE(InOrder(states, {14, 13, 14, 13})) << Join(states);
+    } else {
+      EXPECT_EQ(std::count(states.begin(), states.end(), 13), 0) << Join(states);
+      EXPECT_EQ(std::count(states.begin(), states.end(), 14), 0) << Join(states);
+    }
+  }
 }
 
 }  // namespace
