@@ -8,6 +8,7 @@
 #include "input/devices/fake_device_test_util.h"
 #include "input/input.h"
 #include "ui/text/text_hooks.h"
+#include "testsupport/idle_bindings.h"
 
 namespace {
 
@@ -15,17 +16,9 @@ constexpr int32_t kKeyboard = 1, kXInput = 2;
 
 // Sets 0 keyboard and mouse, 1 XInput, 2 DirectInput, by the device index of
 // the fake device list.
-class PromptBindings : public VBindingInfoMgr {
+class PromptBindings : public testsupport::IdleBindings {
  public:
-  using VBindingInfoMgr::VBindingInfoMgr;
-  void Load() override {}
-  void Update() override {}
-  bool IsHeld(int32_t, int32_t) override { return false; }
-  bool IsPressed(int32_t, int32_t) override { return false; }
-  bool IsRepeat(int32_t, int32_t) override { return false; }
-  bool IsReleased(int32_t, int32_t) override { return false; }
-  uint32_t GetHoldCount(int32_t, int32_t) override { return 0; }
-  float GetAnalog(int32_t, int32_t) override { return 0; }
+  using IdleBindings::IdleBindings;
   int32_t GetBindingSetIndex(int32_t device) override { return device <= 1 ? 0 : device < 6 ? 1 : 2; }
 };
 

@@ -8,22 +8,12 @@
 #include "input/input.h"
 #include "ui/text/prompt_glyph.h"
 #include "ui/text/text_hooks.h"
+#include "testsupport/idle_bindings.h"
 
 namespace {
 
-// One keyboard binding set for every device.
-class KeyboardBindings : public VBindingInfoMgr {
- public:
-  using VBindingInfoMgr::VBindingInfoMgr;
-  void Load() override {}
-  void Update() override {}
-  bool IsHeld(int32_t, int32_t) override { return false; }
-  bool IsPressed(int32_t, int32_t) override { return false; }
-  bool IsRepeat(int32_t, int32_t) override { return false; }
-  bool IsReleased(int32_t, int32_t) override { return false; }
-  uint32_t GetHoldCount(int32_t, int32_t) override { return 0; }
-  float GetAnalog(int32_t, int32_t) override { return 0; }
-};
+// One keyboard binding set for every device, nothing held.
+using KeyboardBindings = testsupport::IdleBindings;
 
 uint32_t gAssign = 0;
 int32_t gButtonType = 0;
