@@ -1,13 +1,11 @@
 // Save files for tests, seeds and the demo data.
 #include "tools/save_file_writer.h"
 
-#include <algorithm>
 #include <cstring>
 #include <string>
 
-#include <zlib.h>
-
 #include "base/bytes.h"
+#include "game/save/save_check_word.h"
 #include "tools/packed_writer.h"
 
 namespace tools {
@@ -43,9 +41,7 @@ Bytes WriteSaveFile(const SaveFileFields& f) {
   if (f.checkWord) {
     word = *f.checkWord;
   } else {
-    const size_t end = std::min<size_t>(out.size(), size_t(552) + base::LoadU32LE(&out[12]));
-    word = uint32_t(crc32(crc32(0L, Z_NULL, 0), out.data() + 16, uInt(end - 16)));
-    if (word == 0) word = 1;
+    word = game::save::SaveFileCheckWord(out.data(), out.size());
   }
   base::StoreU32LE(&out[4], word);
   if (f.cutTo && *f.cutTo < out.size()) out.resize(*f.cutTo);

@@ -22,6 +22,7 @@
 
 #include "base/result.h"
 #include "game/save/play_data_manager.h"
+#include "game/save/save_check_word.h"
 
 struct SaveInfoMember {
   int32_t character;
@@ -54,9 +55,7 @@ namespace game::save {
 
 inline constexpr uint32_t kSaveFileVersion = 102;
 inline constexpr uint32_t kSaveInfoVersion = 100;
-inline constexpr uint32_t kSaveHeaderSize = 16;
 inline constexpr uint32_t kSaveInfoSize = 536;
-inline constexpr uint32_t kSaveHeadSize = 552;
 inline constexpr int kSaveSlots = 99;
 
 // What the save information record takes from outside the game data; the
@@ -83,11 +82,6 @@ void SetSaveStateReport(void (*report)(bool loaded));
 // (checked in range order; a match in a later range wins), unchanged
 // otherwise; cut to the field.
 void EncodeTextRef(const char* text, char* out, size_t size, const uint32_t (*ranges)[2], int rangeCount);
-
-// The check word of a save file of `size` bytes (the header at least): the
-// CRC-32 of its bytes from 16 up to the end of its image (or of the file,
-// when shorter); never 0, which means "unchecked".
-uint32_t SaveFileCheckWord(const uint8_t* file, size_t size);
 
 // Checks a whole save file and unpacks its image into `image` (at most
 // `imageCapacity` bytes). The information record goes to `info`; the
