@@ -23,6 +23,7 @@
 #include <thread>
 
 #include "app/program.h"
+#include "bench/demo_data_folder.h"
 #include "battle/core/init_sequence.h"
 #include "battle/core/main_state.h"
 #include "battle/core/step_hooks.h"
@@ -140,20 +141,15 @@ bool RunOnce(const std::string& folder, bool rootOnly, StartUpFigures* out) {
 
 void BM_DemoBattleStartUp(benchmark::State& state) {
   for (auto _ : state) {
-    char folder[] = "/tmp/battle_startup_bench.XXXXXX";
-    if (!mkdtemp(folder)) {
-      state.SkipWithError("no temporary folder");
-      return;
-    }
-    const std::string make = std::string("'") + KW_DEMODATA + "' '" + folder + "/Data64' >/dev/null";
+    const bench::DemoDataFolder demo("battle_startup_bench");
+    const std::string& folder = demo.root();
     StartUpFigures full, root;
-    const bool made = std::system(make.c_str()) == 0;
+    const bool made = demo.ok();
     // Each from nothing, as the program starts: this process has made no
     // thread or device before it forks.
     const bool ran = made && RunOnce(folder, false, &full) && RunOnce(folder, true, &root);
-    std::system((std::string("rm -rf '") + folder + "'").c_str());
     if (!ran || full.secondsToFight < 0) {
-      state.SkipWithError(made ? "the demo battle did not reach its fight" : "demodata failed");
+      state.SkipWithError(made ? "the demo battle did not reach its fight" : demo.error());
       return;
     }
     state.counters["startup_frames"] = full.frames;

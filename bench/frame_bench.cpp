@@ -31,6 +31,7 @@
 
 #include "app/game_threads.h"
 #include "app/program.h"
+#include "bench/demo_data_folder.h"
 #include "bench/render_device.h"
 #include "engine/sysflag.h"
 #include "engine/task.h"
@@ -141,16 +142,11 @@ void WatchDemoScene(int fd) {
 
 void BM_DemoScenePacing(benchmark::State& state) {
   for (auto _ : state) {
-    char folder[] = "/tmp/frame_bench.XXXXXX";
-    if (!mkdtemp(folder)) {
-      state.SkipWithError("no temporary folder");
-      return;
-    }
-    const std::string data = std::string(folder) + "/Data64";
-    const std::string make = std::string("'") + KW_DEMODATA + "' '" + data + "' >/dev/null";
+    const bench::DemoDataFolder demo("frame_bench");
+    const std::string& folder = demo.root();
     int fds[2];
-    if (std::system(make.c_str()) != 0 || pipe(fds) != 0) {
-      state.SkipWithError("demodata failed");
+    if (!demo.ok() || pipe(fds) != 0) {
+      state.SkipWithError(demo.ok() ? "no pipe" : demo.error());
       return;
     }
     // Before this process has started any thread or device: the child
@@ -168,7 +164,6 @@ void BM_DemoScenePacing(benchmark::State& state) {
     if (!answered) kill(pid, SIGKILL);
     int status = 0;
     waitpid(pid, &status, 0);
-    std::system((std::string("rm -rf '") + folder + "'").c_str());
     if (!answered || !f.ok) {
       state.SkipWithError("the demo scene did not run 600 steps");
       return;

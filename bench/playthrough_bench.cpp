@@ -54,6 +54,7 @@
 
 #include "app/program.h"
 #include "battle/core/battle_system.h"
+#include "bench/demo_data_folder.h"
 #include "battle/core/main_root.h"
 #include "engine/task.h"
 #include "engine/thread.h"
@@ -363,15 +364,11 @@ std::vector<Phase> FindPhases(const std::vector<Sample>& s) {
 
 void BM_PlayThrough(benchmark::State& state) {
   for (auto _ : state) {
-    char folder[] = "/tmp/playthrough_bench.XXXXXX";
-    if (!mkdtemp(folder)) {
-      state.SkipWithError("no temporary folder");
-      return;
-    }
-    const std::string data = std::string(folder) + "/Data64";
-    const std::string make = std::string("'") + KW_DEMODATA + "' '" + data + "' >/dev/null";
-    if (std::system(make.c_str()) != 0 || !WriteUserFiles(folder)) {
-      state.SkipWithError("demodata failed");
+    const bench::DemoDataFolder demo("playthrough_bench");
+    const std::string& folder = demo.root();
+    const std::string& data = demo.data();
+    if (!demo.ok() || !WriteUserFiles(folder)) {
+      state.SkipWithError(demo.ok() ? "the user folder could not be written" : demo.error());
       return;
     }
     // The game reads its data cold, as the baseline does.
@@ -383,7 +380,6 @@ void BM_PlayThrough(benchmark::State& state) {
     double load1[3] = {};
     getloadavg(load1, 3);
     if (!ran) {
-      std::system((std::string("rm -rf '") + folder + "'").c_str());
       state.SkipWithError("the game ran no work step");
       return;
     }
@@ -474,7 +470,6 @@ void BM_PlayThrough(benchmark::State& state) {
       for (const auto& [step, w] : where) std::fprintf(stderr, " %d: %d/%d/%d", step, w[0], w[1], w[2]);
       std::fprintf(stderr, "\n");
     }
-    std::system((std::string("rm -rf '") + folder + "'").c_str());
   }
 }
 // First and alone, so that the child is forked from a process with no
