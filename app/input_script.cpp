@@ -107,13 +107,14 @@ bool LeaderPlace(is::LeaderPlace* out) {
   uint64_t leader = GetPlayerCharaHandle();
   Vec3 at{};
   if (!GetCharaPosition(&leader, &at, -1)) return false;
-  out->x = at.x;
-  out->z = at.z;
+  // Without a field camera the stick keeps its default axes (world x and z).
+  is::LeaderPlace place{at.x, at.z};
   if (CameraIsValid(gCurrentFieldCamera)) {
     Vec3 right{}, forward{};
     CameraGetGroundAxes(gCurrentFieldCamera, &right, &forward);
-    *out = is::LeaderPlace{at.x, at.z, right.x, right.z, forward.x, forward.z};
+    place = is::LeaderPlace{at.x, at.z, right.x, right.z, forward.x, forward.z};
   }
+  *out = place;
   return true;
 }
 
