@@ -93,7 +93,9 @@ bool RenderWorker::Init(uint32_t capacity) {
   EventCreate(&wake_);
   capacity_ = capacity;
   liveCount_ = 0;
-  readyState_ = 0;
+  // Nothing requested yet: a draw before the first BeginFrame has nothing to
+  // wait for.
+  readyState_ = 2;
   requested_ = false;
   quit_ = false;
   batches_.clear();
@@ -301,7 +303,7 @@ bool RenderWorker::WaitForBuild(uint32_t frame) {
   for (;;) {
     {
       MutexGuard g(&stateLock_);
-      if (frame != frameNumber_) return false;
+      if (frame != frameNumber_ || quit_) return false;
       if (readyState_ != 0) {
         readyState_ = 2;
         return true;

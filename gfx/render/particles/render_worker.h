@@ -114,7 +114,7 @@ class RenderWorker {
   void* poolMemory_ = nullptr;
 
   // Guarded by the state lock.
-  uint32_t readyState_ = 0;  // 0 build requested, 1 built, 2 taken
+  uint32_t readyState_ = 2;  // 0 build requested, 1 built, 2 taken (or none asked)
   uint32_t frameNumber_ = 0;
   uint32_t builtFrame_ = 0;
   bool requested_ = false;

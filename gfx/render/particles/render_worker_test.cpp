@@ -205,6 +205,21 @@ TEST_F(RenderWorkerTest, DrawOfAnotherFrameNeitherDrawsNorWaits) {
   EXPECT_EQ(Vertices(w), 4u);
 }
 
+// A draw with no build asked for since the worker started (its first frame,
+// or the frame the worker was last stopped in) has nothing to wait for: it
+// returns at once and draws nothing.
+TEST_F(RenderWorkerTest, ADrawWithNoBuildAskedSinceTheStartReturnsEmpty) {
+  s.Spawn(w, 1, {0, 0, 0}, {0, 0, 0}, 5.0f);
+  w.Draw(0);
+  EXPECT_EQ(Vertices(w), 0u);
+  Build(w, 3);
+  EXPECT_EQ(Vertices(w), 4u);
+  w.Term();
+  ASSERT_TRUE(w.Init(4));
+  w.Draw(3);
+  EXPECT_EQ(Vertices(w), 0u);
+}
+
 // Requests overlap (BeginFrame of the next frame while the previous one may
 // still be building): Draw must see the build of its own frame, equal to
 // that of a worker driven one request at a time.
