@@ -283,6 +283,8 @@ run() {
 
 settings_dir() { echo "$tmp/user-$1/KOTEMI RUVAL Entertainment/Zandu of Quorvane"; }
 keys_file() { echo "$(settings_dir "$1")/ZanduOfQuorvaneKeys.ini"; }
+# The Python checks below read the game's log through app/e2e_log.py.
+export PYTHONPATH="$(cd "$(dirname "$0")" && pwd)${PYTHONPATH:+:$PYTHONPATH}"
 check_keys=$(dirname "$0")/../input/bindings/key_binding_file_check.py
 # The display settings file of a run, made before it starts.
 write_settings() {
@@ -2566,6 +2568,7 @@ got=$(sed -n 's/^zandu: \(run script FIELDEVENTS: .*\|macro camera: .*\|party mo
 python3 - "$got" <<'PY' || fail "fieldevents: the field event lines were
 $got"
 import sys
+from e2e_log import find_in_order
 lines = sys.argv[1].splitlines()
 aid = "run script FIELDEVENTS: "
 want = ["party model: member 1 variant 0 on person 900 (BOK_C000)", aid + "set_person(900, -16711425, 0, 0, -300) -> 1",
@@ -2578,12 +2581,7 @@ want = ["party model: member 1 variant 0 on person 900 (BOK_C000)", aid + "set_p
         "site name T00 shown", aid + "is_gamestate(11) -> 1"] + \
        ["site name T00: letter %d of 8 shows" % n for n in range(1, 9)] + \
        ["site name released", aid + "is_gamestate(11) -> 0", aid + "ended"]
-at = 0
-for w in want:
-    head, _, tail = w.partition("*")
-    while at < len(lines) and not (lines[at].startswith(head) and lines[at].endswith(tail)):
-        at += 1
-    assert at < len(lines), "missing, or out of order: " + w
+find_in_order(lines, want)
 PY
 python3 - "$tmp/fieldevents-draws.txt" <<'PY' || fail "fieldevents: the views of the macro camera and the map camera"
 import re, sys
@@ -2765,13 +2763,14 @@ run campmenu "$tmp/demo" 1 --accept-agreement --run-script CAMPMENU --input-scri
 wait_for=
 python3 - "$tmp/campmenu.err" <<'PY' || fail "campmenu: the screens' lines: $(grep -E "screen: |menu scene 2|CAMPMENU: ended" "$tmp/campmenu.err" | tr '\n' ';')"
 import sys
+from e2e_log import game_lines
 want = ["status screen: opened on member 0", "status screen: member 0 title 2 (BOK the Veteran)",
         "status screen: closed", "arts screen: opened on member 0", "arts screen: closed",
         "skill screen: opened on member 0", "skill screen: closed", "item screen: opened", "item screen: closed",
         "equipment screen: opened on member 0", "equipment screen: member 0 slot 0 item 501, worn 501",
         "equipment screen: closed", "menu scene 2 closed: flags 3 0, 9 0, frame interval 1",
         "run script CAMPMENU: ended"]
-lines = [l[len("zandu: "):].rstrip("\n") for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: ")]
+lines = game_lines(sys.argv[1])
 seen = [l for l in lines if l in want]
 assert seen == want, seen
 PY
@@ -2863,6 +2862,7 @@ got=$(sed -n 's/^zandu: run script NPCTALK: \(.*\)$/\1/p' "$tmp/npctalk.err")
 python3 - "$got" <<'PY' || fail "npctalk: the talks were
 $got"
 import sys
+from e2e_log import find_in_order
 lines = sys.argv[1].splitlines()
 want = ["is_npc(1000) -> 1"]
 for k, text in enumerate([50101, 50102, 50103, 50103], 1):
@@ -2880,13 +2880,7 @@ for k, text in enumerate([50101, 50102, 50103, 50103], 1):
              "message_window(21, 0, 4, 0, 0, 1000, *) -> 0", "is_window(21) -> 1", "is_window(21) -> 0",
              off, "get_npc_param(1000, 5) -> %d" % k]
 want.append("ended")
-at = 0
-for w in want:
-    head, _, tail = w.partition("*")
-    while at < len(lines) and not (lines[at].startswith(head) and lines[at].endswith(tail)):
-        at += 1
-    assert at < len(lines), "missing, or out of order: " + w
-    at += 1
+find_in_order(lines, want, distinct=True)
 PY
 # check_person_lines NAME WHAT: the draw log "$tmp/NAME-draws.txt" shows the
 # person's name (48 indices) and its three lines drawn whole, in turn (138,
@@ -3079,6 +3073,7 @@ run bookmenu "$tmp/demo" 1 --accept-agreement --run-script BOOKMENU --input-scri
 wait_for=
 python3 - "$tmp/bookmenu.err" <<'PY' || fail "bookmenu: the books' lines: $(grep -E "book: |records: |ranking: |menu scene 2|BOOKMENU: ended" "$tmp/bookmenu.err" | tr '\n' ';')"
 import sys
+from e2e_log import find_in_order, game_lines
 want = ["battle book: opened, 4 pages", "battle book: page 1", "battle book: closed",
         "monster book: opened on category 0, row 0 of 2", "monster book: met by category 2 1 1 1 1 1 1 1 1",
         "menu model: monster 100, model EN_SLIME",
@@ -3091,13 +3086,8 @@ want = ["battle book: opened, 4 pages", "battle book: page 1", "battle book: clo
         "ranking: board 4 opened", "ranking: board 4 mode 0, 20 entries: *", "ranking: board 4 mode 1, 20 entries: *",
         "ranking: board 4 closed", "records: closed", "menu scene 2 closed: flags 3 0, 9 0, frame interval 1",
         "run script BOOKMENU: ended"]
-lines = [l[len("zandu: "):].rstrip("\n") for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: ")]
-at = 0
-for w in want:
-    head, _, tail = w.partition("*")
-    while at < len(lines) and not (lines[at].startswith(head) and lines[at].endswith(tail)):
-        at += 1
-    assert at < len(lines), "missing, or out of order: " + w
+lines = game_lines(sys.argv[1])
+for w, at in zip(want, find_in_order(lines, want)):
     if w.startswith("ranking: board 4 mode"):
         assert "Odd(L1)name" in lines[at] and "\x06" not in lines[at] and "\x0c" not in lines[at], lines[at]
 PY
@@ -3120,11 +3110,12 @@ run symbolbattle "$tmp/demo" 1 --accept-agreement --new-game --input-script "$tm
 wait_for= linger=
 python3 - "$tmp/symbolbattle.err" <<'PY' || fail "symbolbattle: $(grep -E "npc: 1 |encounter: |battle: unit 900" "$tmp/symbolbattle.err" | tr '\n' ';')"
 import sys
+from e2e_log import game_lines
 want = ["npc: symbol 1 placed (DEMO_WOLF)", "npc: 1 notices its target by sight", "npc: 1 chases its target",
         "encounter: symbol battle, group 300, stage 0, formation 0, symbols 1, mode 0x0", "encounter: battle started",
         "battle: unit 9000 created, character 1, side 1", "battle: unit 9001 created, character 101, side 2",
         "battle: unit 9002 created, character 101, side 2"]
-lines = [l[len("zandu: "):].rstrip("\n") for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: ")]
+lines = game_lines(sys.argv[1])
 at = 0
 for w in want:
     while at < len(lines) and lines[at] != w:
@@ -3152,7 +3143,8 @@ run iteminfo "$tmp/demo" 1 --accept-agreement --new-game --run-script ITEMINFO -
 wait_for=
 python3 - "$tmp/iteminfo.err" <<'PY' || fail "iteminfo: the window's lines: $(grep -E "item window: |ITEMINFO" "$tmp/iteminfo.err" | head -8 | tr '\n' ';')"
 import sys
-lines = [l[len("zandu: "):].rstrip("\n") for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: ")]
+from e2e_log import game_lines
+lines = game_lines(sys.argv[1])
 window = [l for l in lines if l.startswith("item window: ")]
 assert any(l.startswith("run script ITEMINFO: start_item_infomation(") and l.endswith(") -> 1") for l in lines), \
     "the script did not open it"
@@ -3240,7 +3232,8 @@ run treasure "$tmp/demo" 1 --accept-agreement --new-game --confirm-every 45 --in
 wait_for= linger=
 python3 - "$tmp/treasure.err" <<'PY' || fail "treasure: $(grep -E "treasure: |item window: " "$tmp/treasure.err" | tr '\n' ';')"
 import sys
-lines = [l[len("zandu: "):].rstrip("\n") for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: ")]
+from e2e_log import game_lines
+lines = game_lines(sys.argv[1])
 opened = [l for l in lines if l.startswith("treasure: ")]
 assert opened == ["treasure: box 1 opened: item 1 x1 (1 held), money 100 (600 held)"], opened
 windows = [l for l in lines if l.startswith("item window: open")]
@@ -3260,7 +3253,8 @@ run trap "$tmp/demo" 1 --accept-agreement --new-game --confirm-every 45 --input-
 wait_for= linger=
 python3 - "$tmp/trap.err" <<'PY' || fail "trap: $(grep -E "treasure: |battle: unit 900" "$tmp/trap.err" | tr '\n' ';')"
 import sys
-lines = [l[len("zandu: "):].rstrip("\n") for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: ")]
+from e2e_log import game_lines
+lines = game_lines(sys.argv[1])
 treasure = [l for l in lines if l.startswith("treasure: ")]
 assert treasure == ["treasure: box 2 starts its trap battle (group 300, stage 0)"], treasure
 at = lines.index(treasure[0])
@@ -3295,7 +3289,8 @@ run search "$tmp/demo" 1 --accept-agreement --new-game --confirm-every 45 --inpu
 wait_for= linger=
 python3 - "$tmp/search.err" <<'PY' || fail "search: $(grep -E "treasure: |item window: |info window" "$tmp/search.err" | tr '\n' ';')"
 import sys
-lines = [l[len("zandu: "):].rstrip("\n") for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: ")]
+from e2e_log import game_lines
+lines = game_lines(sys.argv[1])
 searched = [l for l in lines if l.startswith("treasure: point 1 searched: ")]
 assert 1 <= len(searched) <= 2, searched
 held = {}
@@ -3500,8 +3495,9 @@ run townpeople "$tmp/demo" 1 --accept-agreement --input-script "$tmp/townpeople.
 wait_for= linger=
 python3 - "$tmp/townpeople.err" <<'PY' || fail "townpeople: $(grep -E "anchor|select window|sound: music|poker: (started|judged|ended)|shop: |menu scene 3" "$tmp/townpeople.err" | tr '\n' ';')"
 import re, sys
+from e2e_log import find_in_order, game_lines
 lines = [l.rstrip("\n") for l in open(sys.argv[1], errors="replace")]
-game = [l[len("zandu: "):] for l in lines if l.startswith("zandu: ")]
+game = game_lines(sys.argv[1])
 anchors = [m[1] for l in game if (m := re.match(r"input script: frame \d+: anchor (.*) reached$", l))]
 assert anchors == ["title (line 2)", "map:dmap00 (line 4)", "arrived (line 5)", "arrived (line 6)",
                    "window:open (line 9)", "scene:3:open (line 10)", "scene:3:closed (line 17)", "arrived (line 18)",
@@ -3516,12 +3512,7 @@ want = ["npc: person 1001 placed (DEMO_SHOPKEEPER)", "npc: person 1002 placed (D
         "menu scene 3 closed: *", "select window 22: answer 0", "poker: started, coins 100",
         "poker: judged category %d, payout %d" % (category, payout),
         "poker: ended, coins %d, result 0" % (99 + payout), "select window 22: answer 1"]
-at = 0
-for w in want:
-    head, _, tail = w.partition("*")
-    while at < len(game) and not (game[at].startswith(head) and game[at].endswith(tail)):
-        at += 1
-    assert at < len(game), "missing, or out of order: " + w
+find_in_order(game, want)
 assert "sound: music MUS_DEMO_A plays on index 0" in lines, "the town's music did not play"
 assert [l for l in game if l.startswith("select window 22")] == want[5:6] + want[9:], "not the two answers"
 assert sum(l.startswith("poker: started") for l in game) == 1, "not one hand of poker"
@@ -3590,7 +3581,8 @@ anchors=$(sed -n 's/^zandu: input script: frame [0-9]*: anchor \(.*\) (line [0-9
   fail "pathmap: the anchors reached '$anchors'"
 python3 - "$tmp/pathmap.err" <<'PY' || fail "pathmap: $(grep -E "entered map |npc: symbol|encounter|battle: (unit 900. created|result|growth)|on the map" "$tmp/pathmap.err" | tr '\n' ';')"
 import re, sys
-lines = [l[len("zandu: "):].rstrip("\n") for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: ")]
+from e2e_log import game_lines
+lines = game_lines(sys.argv[1])
 mist = ("environment of dmap01 (weather mist, sky variant 0, fade %s s): fog DMAP01_MIST.KZ5FOGD, "
         "light DMAP01_MIST.KZ5LITD, posteffect none, water none, sky DMAP01_MIST.KZ5SKYD, sk2 none")
 want = ["entered map dmap00 at (0, 0, 0)", "npc: symbol 1 placed (DEMO_WOLF)",
@@ -3694,9 +3686,10 @@ with_logos= wait_for= linger= wait_seconds=
 grep "^zandu: state: " "$tmp/playthrough.err" | sed 's/^zandu: //' >"$tmp/playthrough.state"
 python3 - "$tmp/playthrough.err" "$kz5save" "$(remote playthrough)/KWSaveData0_00" "$tmp/playthrough.state" <<'PY' ||
 import os, re, struct, sys
+from e2e_log import game_lines
 sys.path.insert(0, os.path.dirname(os.path.abspath(sys.argv[2])))
 import kz5save
-lines = [l[len("zandu: "):].rstrip("\n") for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: ")]
+lines = game_lines(sys.argv[1])
 anchors = [m[1] for l in lines if (m := re.fullmatch(r"input script: frame \d+: anchor (\S+) \(line \d+\) reached", l))]
 # The walks: each arrived at its point, but for the two into the exit and the
 # way back, which end as the map changes.
@@ -3917,7 +3910,8 @@ run worldwalk "$tmp/demo" 1 --accept-agreement --input-script "$tmp/worldwalk.in
 wait_for= linger=
 python3 - "$tmp/worldwalk.err" <<'PY' || fail "worldwalk: $(grep -E "entered map |first load: |input script" "$tmp/worldwalk.err" | tr '\n' ';')"
 import sys
-lines = [l[len("zandu: "):].rstrip("\n") for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: ")]
+from e2e_log import game_lines
+lines = game_lines(sys.argv[1])
 entered = [l for l in lines if l.startswith("entered map ") and not l.startswith("entered map titletitle ")]
 assert entered == ["entered map dmap00 at (0, 0, 0)", "entered map dmap01 at (0, 0, -600)",
                    "entered map field at (-2500, 0, -1500)", "entered map dmap01 at (450, 0, -600)"], entered
@@ -3965,19 +3959,15 @@ run worldrest "$tmp/demo" 1 --accept-agreement --new-game --run-script WORLDREST
 wait_for=
 python3 - "$tmp/worldrest.err" <<'PY' || fail "worldrest: $(grep -E "entered map|item screen|menu scene 2|rest: |WORLDREST: (is_gamestate\(11\)|ended)" "$tmp/worldrest.err" | tr '\n' ';')"
 import sys
-lines = [l[len("zandu: "):].rstrip("\n") for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: ")]
+from e2e_log import find_in_order, game_lines
+lines = game_lines(sys.argv[1])
 aid = "run script WORLDREST: "
 want = [aid + "item_addcount(758, 1) -> 0", "entered map field at (-2500, 0, -1500)", aid + "boot_menu() -> 0",
         "item screen: opened", "item screen: item 758 used", "menu scene 2 closed: *",
         "rest: begun, recovery 25 %, fading out over 3 s, rest 1", aid + "is_gamestate(11) -> 1",
         "rest: the party recovered by 25 %", "rest: event 0, fading in over 2 s", "rest: ended",
         aid + "is_gamestate(11) -> 0", aid + "ended"]
-at = 0
-for w in want:
-    head, _, tail = w.partition("*")
-    while at < len(lines) and not (lines[at].startswith(head) and lines[at].endswith(tail)):
-        at += 1
-    assert at < len(lines), "missing, or out of order: " + w
+find_in_order(lines, want)
 assert sum(l.startswith("rest: begun") for l in lines) == 1, "not one rest"
 PY
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "worldrest: the game did not run on"
@@ -4013,9 +4003,10 @@ run worldload "$tmp/demo" 1 --memory-card load:0 --accept-agreement
 wait_for= linger=
 python3 - "$kz5save" "$(remote worldsave)/KWSaveData0_00" "$tmp/worldsave.err" "$tmp/worldload.err" <<'PY' ||
 import os, re, struct, sys
+from e2e_log import game_lines
 sys.path.insert(0, os.path.dirname(os.path.abspath(sys.argv[1])))
 import kz5save
-log = lambda p: [l[len("zandu: "):].rstrip("\n") for l in open(p, errors="replace") if l.startswith("zandu: ")]
+log = game_lines
 save, load = log(sys.argv[3]), log(sys.argv[4])
 assert "save screen: slot 0 saved" in save, "slot 0 not saved"
 ride = [l for l in save if l.startswith("world map: riding vehicle 0 at ")]
@@ -4061,7 +4052,8 @@ run doorwalk "$tmp/demo" 1 --accept-agreement --new-game --run-script DOORWALK -
 wait_for=
 python3 - "$tmp/doorwalk.err" <<'PY' || fail "doorwalk: $(grep -E "run script DOORWALK|save point|door:|entered map" "$tmp/doorwalk.err" | tr '\n' ';')"
 import sys
-lines = [l[len("zandu: "):].rstrip("\n") for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: ")]
+from e2e_log import find_in_order, game_lines
+lines = game_lines(sys.argv[1])
 aid = "run script DOORWALK: "
 me = "2147483647"
 want = ["entered map dmap00 at (0, 0, 0)", aid + "set_savepoint(41, 1, -600, 0, -450, 0) -> 1",
@@ -4076,12 +4068,7 @@ want = ["entered map dmap00 at (0, 0, 0)", aid + "set_savepoint(41, 1, -600, 0, 
         "door: door 1 done, its sound waited for *",
         aid + "is_gamestate(10) -> 1", "entered map dmap01 at (0, 0, -600)", aid + "is_gamestate(10) -> 0",
         aid + "is_gamestate(11) -> 0", aid + "ended"]
-at = 0
-for w in want:
-    head, _, tail = w.partition("*")
-    while at < len(lines) and not (lines[at].startswith(head) and lines[at].endswith(tail)):
-        at += 1
-    assert at < len(lines), "missing, or out of order: " + w
+find_in_order(lines, want)
 assert sum(l.startswith("save point: visited") for l in lines) == 1, "visited more than once"
 assert sum(l.startswith("door: door 1, ") for l in lines) == 1, "more than one door sequence"
 entered = [l for l in lines if l.startswith("entered map ")]
@@ -4231,7 +4218,8 @@ run ladder "$tmp/demo" 1 --accept-agreement --new-game --run-script LADDERWALK -
 wait_for=
 python3 - "$tmp/ladder.err" <<'PY' || fail "ladder: $(grep -E "run script LADDERWALK|ladder: " "$tmp/ladder.err" | tr '\n' ';')"
 import sys
-lines = [l[len("zandu: "):].rstrip("\n") for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: ")]
+from e2e_log import find_in_order, game_lines
+lines = game_lines(sys.argv[1])
 aid = "run script LADDERWALK: "
 me = "2147483647"
 climb = "ladder: ladder 1 up to rung "
@@ -4244,12 +4232,7 @@ want = ["entered map dmap00 at (0, 0, 0)", aid + "set_ladder(1, *) -> 0", aid + 
         climb + "4 of 6, pitch target *, step (0.0, 69.3, 40.0)", climb + "5 of 6, pitch target *, step (0.0, 69.3, 40.0)",
         "ladder: ladder 1 left at the top, 4 frames", "ladder: ladder 1 climb ended at (-750, *)",
         aid + "is_gamestate(13) -> 0", aid + "is_gamestate(11) -> 0", aid + "ended"]
-at = 0
-for w in want:
-    head, _, tail = w.partition("*")
-    while at < len(lines) and not (lines[at].startswith(head) and lines[at].endswith(tail)):
-        at += 1
-    assert at < len(lines), "missing, or out of order: " + w
+find_in_order(lines, want)
 steps = [l for l in lines if l.startswith("ladder: ladder 1 ") and " to rung " in l]
 assert len(steps) == 5, "one step a rung, all up: %s" % steps
 # From the bend's rung on the target holds the whole bend (0.52) and at most
@@ -4287,7 +4270,8 @@ run dragring "$tmp/demo" 1 --accept-agreement --new-game --run-script DRAGRING -
 wait_for=
 python3 - "$tmp/dragring.err" <<'PY' || fail "dragring: $(grep -E "run script DRAGRING|drag block: |ring: " "$tmp/dragring.err" | tr '\n' ';')"
 import sys
-lines = [l[len("zandu: "):].rstrip("\n") for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: ")]
+from e2e_log import find_in_order, game_lines
+lines = game_lines(sys.argv[1])
 aid = "run script DRAGRING: "
 me = "2147483647"
 want = ["entered map dmap00 at (0, 0, 0)", aid + "set_gadget(7, *", aid + "register_drag_object(7, 100, 1065353216) -> 0",
@@ -4300,12 +4284,7 @@ want = ["entered map dmap00 at (0, 0, 0)", aid + "set_gadget(7, *", aid + "regis
         "ring: thrown from (-814, 140, 376) heading -1.57, level 1, sound SEL_KZ5_SYS_S_RING01",
         aid + "is_gamestate(15) -> 1", "ring: hit group 8 at (-874, 140, 376), record 0, the map's script interrupted",
         aid + "is_gamestate(15) -> 0", aid + "ended"]
-at = 0
-for w in want:
-    head, _, tail = w.partition("*")
-    while at < len(lines) and not (lines[at].startswith(head) and lines[at].endswith(tail)):
-        at += 1
-    assert at < len(lines), "missing, or out of order: " + w
+find_in_order(lines, want)
 assert sum(l.startswith("drag block: pushed") or l.startswith("drag block: pulled") for l in lines) == 1, "one move"
 assert sum(l.startswith("ring: thrown") for l in lines) == 1, "one ring"
 assert not any(l.startswith("ring: stopped") for l in lines), "the ring stopped short of its target"
