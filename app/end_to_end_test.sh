@@ -204,6 +204,11 @@
 #      into the square east of the start where the demo skit VC004's
 #      conditions hold; the notice offers it, Back (the skit button) starts
 #      it, it plays to its end and control returns (see there).
+#  60. the ship and the roaming gadgets: a run script sets the story
+#      counter and the ship and changes map by the ship onto the demo
+#      world's water; the ship's wakes start while it rides and sails and
+#      stop when it halts, and both roaming gadgets walk their routes (see
+#      there).
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it. The demo run presents every frame
 # the draw thread draws, through the swap chain.
@@ -4372,6 +4377,56 @@ assert lines[walked].split(" walk of line %d " % last)[1].startswith("arrived"),
 assert walked > stop, "the leader walked away while the skit played"
 PY
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "skitwalk: the game did not run on"
+end_case
+
+# 60. The ship and the roaming gadgets: "--run-script WORLDSHIP" on a new
+# game sets the story counter to 2391000 (both roaming gadgets shown, and
+# their routes' chapter reached), makes the ship available (vehicle 1 state
+# 2) and changes map by the ship ("fieldocean") to (-3500, 0, -2600), on the
+# water of the demo world's south-west block; the party boards the ship
+# there. Riding, its wake "F_SHI_RIPPLE00" is placed every 15 frames; the
+# stick held half up sails it: the moving wake "F_SHI_RIPPLE01" starts, and
+# is released after the stick is let go, once the ship has slowed. The
+# gadgets "KK_FIELD_APH" and "KK_FIELD_DEV" start their routes from their
+# first points and reach the routes' second points.
+write_settings worldship
+printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file worldship)"
+{
+  echo "# Sail north for 40 frames once aboard, then let go."
+  echo "60@map:field press lefty 0.5"
+  echo "100@map:field release lefty"
+} >"$tmp/worldship.input"
+wait_for="^zandu: world map: gadget KK_FIELD_DEV at route point 1 " linger=0.5
+run worldship "$tmp/demo" 1 --accept-agreement --new-game --run-script WORLDSHIP --input-script "$tmp/worldship.input"
+wait_for= linger=
+python3 - "$tmp/worldship.err" <<'PY' || fail "worldship: $(grep -E "entered map|world map: |input script: frame" "$tmp/worldship.err" | tr '\n' ';')"
+import sys
+lines = [l[len("zandu: "):].rstrip("\n") for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: ")]
+print("worldship: " + "; ".join(l for l in lines if l.startswith(("world map: the ship", "world map: riding", "world map: gadget"))))
+def at(pred, start, what):
+    for i in range(start, len(lines)):
+        if pred(lines[i]):
+            return i
+    raise AssertionError("missing after line %d: %s" % (start, what))
+world = at(lambda l: l == "entered map field at (-3500, 0, -2600)", 0, "the world map by the ship")
+ride = at(lambda l: l.startswith("world map: riding vehicle 1 at (-3500, 0, -2600)"), world, "the party aboard")
+wake = at(lambda l: l == "world map: the ship's wake F_SHI_RIPPLE00 placed at (-3500, 5, -2600), every 15 frames", ride,
+          "the riding wake")
+press = at(lambda l: l.startswith("input script: frame ") and l.endswith("lefty 0.50 (line 2)"), ride, "the stick")
+start = at(lambda l: l.startswith("world map: the ship's moving wake F_SHI_RIPPLE01 started at "), press, "the moving wake")
+letgo = at(lambda l: l.startswith("input script: frame ") and l.endswith("lefty 0.00 (line 3)"), start, "the stick let go")
+stop = at(lambda l: l == "world map: the ship's moving wake F_SHI_RIPPLE01 released", letgo, "the moving wake released")
+assert sum(l.startswith("world map: the ship's moving wake F_SHI_RIPPLE01 started") for l in lines) == 1, "one moving wake"
+assert not any("not made" in l for l in lines if l.startswith("world map: the ship")), "a wake not made"
+routes = {"KK_FIELD_APH": (0, [(2000, 1000), (3000, 1000)]), "KK_FIELD_DEV": (1, [(2000, -2000), (3000, -2000)])}
+for name, (route, points) in routes.items():
+    (x0, z0), (x1, z1) = points
+    begun = at(lambda l: l == "world map: gadget %s walks route %d from (%d, 0, %d) towards point 0" % (name, route, x0, z0),
+               world, name + " walking")
+    first = at(lambda l: l == "world map: gadget %s at route point 0 (%d, 0, %d)" % (name, x0, z0), begun, name + " at 0")
+    at(lambda l: l == "world map: gadget %s at route point 1 (%d, 0, %d)" % (name, x1, z1), first, name + " at 1")
+PY
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "worldship: the game did not run on"
 end_case
 
 echo "$((cases - failed_cases)) passed, $failed_cases failed"
