@@ -200,6 +200,15 @@
 #      control lock; a save on the world map while riding vehicle 0, its six
 #      world blocks read back, and the load giving back vehicle 0, the cells
 #      seen and the party's place (see there).
+#  59. a skit met on the town map: a new game's leader walked on the pad
+#      into the square east of the start where the demo skit VC004's
+#      conditions hold; the notice offers it, Back (the skit button) starts
+#      it, it plays to its end and control returns (see there).
+#  60. the ship and the roaming gadgets: a run script sets the story
+#      counter and the ship and changes map by the ship onto the demo
+#      world's water; the ship's wakes start while it rides and sails and
+#      stop when it halts, and both roaming gadgets walk their routes (see
+#      there).
 # Each run has its own user data folder: the demo and damaged runs read a
 # display settings file (800 x 600 windowed, no multisampling) from it. The demo run presents every frame
 # the draw thread draws, through the swap chain.
@@ -373,7 +382,7 @@ grep -q "^zandu: renderer start-up: feature renderers, system pack, custom scree
 grep -q "^zandu: system pack slots 137, ramp values 36, feature programs missing 0$" "$tmp/demo.err" ||
   fail "demo: the system pack did not fill every slot, or a feature program was missing"
 # The menu start-up read the dictionary, the icon textures and font row 0.
-grep -q "^zandu: string dictionary language/string_dic_ENG.so: 595 entries$" "$tmp/demo.err" ||
+grep -q "^zandu: string dictionary language/string_dic_ENG.so: 596 entries$" "$tmp/demo.err" ||
   fail "demo: the English dictionary and its entry count were not told"
 [ "$(grep -c "^zandu: icon texture sim:/UI/.*\.txm loaded$" "$tmp/demo.err")" = 3 ] ||
   fail "demo: the three icon textures were not loaded"
@@ -771,7 +780,7 @@ write_settings text
 wait_for="^zandu: string dictionary sim:"
 run text "$tmp/text" 2
 wait_for=
-grep -q "^zandu: string dictionary sim:/string/string_dic.so: 595 entries$" "$tmp/text.err" ||
+grep -q "^zandu: string dictionary sim:/string/string_dic.so: 596 entries$" "$tmp/text.err" ||
   fail "text: the fallback dictionary was not read"
 [ "$(grep -c "^zandu: glyph map UI/FontTex00.vfn: glyph count does not fit the file at offset 8$" "$tmp/text.err")" = 1 ] ||
   fail "text: the damaged glyph map was not named once with its reason"
@@ -893,7 +902,7 @@ grep -q '^zandu: battle data refused: btl/BTL_PACK.dat member 10 (SK) set "ALL":
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "btlpack: the game did not run on"
 end_case
 
-[ "$(grep -c "^zandu: skit list: 3 records, 3 labels$" "$tmp/demo.err")" = 1 ] ||
+[ "$(grep -c "^zandu: skit list: 4 records, 4 labels$" "$tmp/demo.err")" = 1 ] ||
   fail "demo: the demo skit list was not indexed once"
 mkdir -p "$tmp/chatlist"
 "$demodata" "$tmp/chatlist/Data64" --damage=chatlist >/dev/null || fail "demodata --damage=chatlist failed"
@@ -934,7 +943,7 @@ python3 - "$tmp/skitplay.err" <<'PY' || fail "skitplay: the demo skit was not of
 import sys
 lines = [l.rstrip("\n")[len("zandu: "):] for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: skit")]
 print("skitplay: " + "; ".join(lines))
-assert lines.count("skit list: 3 records, 3 labels") == 1, "the list was not indexed once"
+assert lines.count("skit list: 4 records, 4 labels") == 1, "the list was not indexed once"
 # One skit played, the offered one, from its boot to its stop.
 played = [l for l in lines if l.startswith("skit VC")]
 assert played == ["skit VC001: boot (flags 0x30)", "skit VC001: seen flag 1 set", "skit VC001: end routine",
@@ -4290,6 +4299,113 @@ assert sum(l.startswith("ring: thrown") for l in lines) == 1, "one ring"
 assert not any(l.startswith("ring: stopped") for l in lines), "the ring stopped short of its target"
 PY
 [ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "dragring: the game did not run on"
+end_case
+
+# 59. A skit met on the town map: a new game chosen with A on the title's
+# menu; the leader walked north to (0, 120), then east to (650, 120), inside
+# the square (x 560-740, z 30-210) where VC004's conditions (the map dmap00,
+# the leader's x and z) hold. VC001 is offered from the start (it holds
+# anywhere); VC004 (kind 3 like VC001 but order 0) takes the offer there.
+# Back held, the pad's skit button, starts the offered skit: it plays to its
+# end, is marked seen, and the offer goes back to VC001; a walk north, begun
+# while the skit plays, arrives only after it stopped (the control lock).
+write_settings skitwalk
+printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file skitwalk)"
+{
+  echo "# New Game from the title's menu."
+  echo "10@title hold 2 a"
+  echo "# North, then east into the skit's square; Back held there."
+  echo "20@map:dmap00 walk 0 120 8"
+  echo "1@arrived walk 650 120 8"
+  echo "20@arrived hold 30 back"
+  echo "# North, out of the square, once the skit lets go of the leader."
+  echo "60@arrived walk 650 300 8"
+} >"$tmp/skitwalk.input"
+line_of() { grep -n "$1" "$tmp/skitwalk.input" | cut -d: -f1; }
+east=$(line_of "walk 650 120 8") back=$(line_of "hold 30 back") last=$(line_of "walk 650 300 8")
+wait_for="^zandu: input script: frame [0-9]*: walk of line $last " linger=0.5
+run skitwalk "$tmp/demo" 1 --accept-agreement --input-script "$tmp/skitwalk.input"
+wait_for= linger=
+python3 - "$tmp/skitwalk.err" "$east" "$back" "$last" <<'PY' || fail "skitwalk: $(grep -E "skit |input script" "$tmp/skitwalk.err" | tr '\n' ';')"
+import sys
+lines = [l[len("zandu: "):].rstrip("\n") for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: ")]
+east_line, back_line, last = (int(a) for a in sys.argv[2:5])
+print("skitwalk: " + "; ".join(l for l in lines if l.startswith(("skit offer", "skit VC"))))
+def at(pred, start, what):
+    for i in range(start, len(lines)):
+        if pred(lines[i]):
+            return i
+    raise AssertionError("missing after line %d: %s" % (start, what))
+entered = at(lambda l: l == "entered map dmap00 at (0, 0, 0)", 0, "the town map")
+east = at(lambda l: l.startswith("input script: frame ") and (" walk of line %d arrived" % east_line) in l, entered, "the walk east")
+offers = [l for l in lines[entered:east + 1] if l.startswith("skit offer: ")]
+assert offers and offers[0] == "skit offer: VC001", "offered on the way: %s" % offers
+offered = at(lambda l: l == "skit offer: VC004", entered, "VC004 offered")
+back = at(lambda l: l.startswith("input script: frame ") and l.endswith("back down (line %d)" % back_line), entered, "Back pressed")
+assert offered < back, "VC004 was not offered before Back"
+played = [l for l in lines if l.startswith("skit VC")]
+assert played == ["skit VC004: boot (flags 0x30)", "skit VC004: seen flag 4 set", "skit VC004: end routine",
+                  "skit VC004: stopped"], "played %s" % played
+boot = lines.index(played[0])
+stop = lines.index(played[3])
+assert back < boot, "the skit booted before Back"
+after = [l for l in lines[stop + 1:] if l.startswith("skit offer: ")]
+assert after[:1] == ["skit offer: VC001"], "the offer after the skit: %s" % after
+walked = at(lambda l: l.startswith("input script: frame ") and (" walk of line %d " % last) in l, 0, "the walk north")
+assert lines[walked].split(" walk of line %d " % last)[1].startswith("arrived"), lines[walked]
+assert walked > stop, "the leader walked away while the skit played"
+PY
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "skitwalk: the game did not run on"
+end_case
+
+# 60. The ship and the roaming gadgets: "--run-script WORLDSHIP" on a new
+# game sets the story counter to 2391000 (both roaming gadgets shown, and
+# their routes' chapter reached), makes the ship available (vehicle 1 state
+# 2) and changes map by the ship ("fieldocean") to (-3500, 0, -2600), on the
+# water of the demo world's south-west block; the party boards the ship
+# there. Riding, its wake "F_SHI_RIPPLE00" is placed every 15 frames; the
+# stick held half up sails it: the moving wake "F_SHI_RIPPLE01" starts, and
+# is released after the stick is let go, once the ship has slowed. The
+# gadgets "KK_FIELD_APH" and "KK_FIELD_DEV" start their routes from their
+# first points and reach the routes' second points.
+write_settings worldship
+printf '[PlayerSettings]\r\nPlayer1 = 2\r\nPlayer2 = 1\r\n' >"$(keys_file worldship)"
+{
+  echo "# Sail north for 40 frames once aboard, then let go."
+  echo "60@map:field press lefty 0.5"
+  echo "100@map:field release lefty"
+} >"$tmp/worldship.input"
+wait_for="^zandu: world map: gadget KK_FIELD_DEV at route point 1 " linger=0.5
+run worldship "$tmp/demo" 1 --accept-agreement --new-game --run-script WORLDSHIP --input-script "$tmp/worldship.input"
+wait_for= linger=
+python3 - "$tmp/worldship.err" <<'PY' || fail "worldship: $(grep -E "entered map|world map: |input script: frame" "$tmp/worldship.err" | tr '\n' ';')"
+import sys
+lines = [l[len("zandu: "):].rstrip("\n") for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: ")]
+print("worldship: " + "; ".join(l for l in lines if l.startswith(("world map: the ship", "world map: riding", "world map: gadget"))))
+def at(pred, start, what):
+    for i in range(start, len(lines)):
+        if pred(lines[i]):
+            return i
+    raise AssertionError("missing after line %d: %s" % (start, what))
+world = at(lambda l: l == "entered map field at (-3500, 0, -2600)", 0, "the world map by the ship")
+ride = at(lambda l: l.startswith("world map: riding vehicle 1 at (-3500, 0, -2600)"), world, "the party aboard")
+wake = at(lambda l: l == "world map: the ship's wake F_SHI_RIPPLE00 placed at (-3500, 5, -2600), every 15 frames", ride,
+          "the riding wake")
+press = at(lambda l: l.startswith("input script: frame ") and l.endswith("lefty 0.50 (line 2)"), ride, "the stick")
+start = at(lambda l: l.startswith("world map: the ship's moving wake F_SHI_RIPPLE01 started at "), press, "the moving wake")
+letgo = at(lambda l: l.startswith("input script: frame ") and l.endswith("lefty 0.00 (line 3)"), start, "the stick let go")
+stop = at(lambda l: l == "world map: the ship's moving wake F_SHI_RIPPLE01 released", letgo, "the moving wake released")
+assert sum(l.startswith("world map: the ship's moving wake F_SHI_RIPPLE01 started") for l in lines) == 1, "one moving wake"
+assert not any("not made" in l for l in lines if l.startswith("world map: the ship")), "a wake not made"
+routes = {"KK_FIELD_APH": (0, [(2000, 1000), (3000, 1000)]), "KK_FIELD_DEV": (1, [(2000, -2000), (3000, -2000)])}
+for name, (route, points) in routes.items():
+    (x0, z0), (x1, z1) = points
+    begun = at(lambda l: l == "world map: gadget %s walks route %d from (%d, 0, %d) towards point 0" % (name, route, x0, z0),
+               world, name + " walking")
+    first = at(lambda l: l == "world map: gadget %s at route point 0 (%d, 0, %d)" % (name, x0, z0), begun, name + " at 0")
+    at(lambda l: l == "world map: gadget %s at route point 1 (%d, 0, %d)" % (name, x1, z1), first, name + " at 1")
+PY
+[ -n "$steps" ] && [ "$steps" -ge 1 ] || fail "worldship: the game did not run on"
 end_case
 
 echo "$((cases - failed_cases)) passed, $failed_cases failed"

@@ -15,6 +15,7 @@
 #include "engine/task.h"
 #include "field/event/screen_fade.h"
 #include "field/map/map_change.h"
+#include "field/map/script_context.h"
 #include "script/command_table.h"
 #include "script/game_commands/game_commands.h"
 #include "script/tick_scripts/tick_script.h"
@@ -81,6 +82,8 @@ bool Load() {
     return false;
   }
   gScript = std::move(loaded.value());
+  // The scenario area `get_global` hands out, as a map's program reaches it.
+  gScript->RegisterBlock(ScenarioGlobalArea(), kScenarioGlobalSize);
   DebugPrintf("run script %s: %s runs\n", gName.c_str(), path.c_str());
   return true;
 }

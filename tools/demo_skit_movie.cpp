@@ -55,7 +55,7 @@ DemoSkitMovieFiles WriteDemoSkitMovie(int skit, int language) {
 
 Bytes WriteDemoSkitVoiceBank() {
   std::vector<Bytes> waves;
-  for (int skit = 1; skit <= 3; ++skit)
+  for (int skit = 1; skit <= kDemoSkitCount; ++skit)
     for (int language = 0; language < 2; ++language) {
       WavDesc d;
       d.channels = 1;

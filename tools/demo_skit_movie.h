@@ -15,6 +15,8 @@
 
 namespace tools {
 
+// The demo skits VC001 to VC004.
+inline constexpr int kDemoSkitCount = 4;
 inline constexpr int kDemoSkitMovieFrames = 48;
 inline constexpr float kDemoSkitMovieRate = 24.0f;
 inline constexpr uint32_t kDemoSkitStageWidth = 160, kDemoSkitStageHeight = 90;
@@ -26,7 +28,7 @@ inline constexpr uint32_t kDemoSkitVoiceSamples = 48000 * 3 / 2;
 struct DemoSkitMovieFiles {
   Bytes swf, tof;
 };
-// `skit` 1-3 (VC001-VC003), `language` 0 Japanese voices, 1 English.
+// `skit` 1-4 (VC001-VC004), `language` 0 Japanese voices, 1 English.
 DemoSkitMovieFiles WriteDemoSkitMovie(int skit, int language);
 // The colour of the picture shown from cue `cue` on (0-2), as 0xRRGGBB.
 uint32_t DemoSkitPictureColor(int skit, int language, int cue);
@@ -34,7 +36,8 @@ uint32_t DemoSkitPictureColor(int skit, int language, int cue);
 inline uint32_t DemoSkitPictureFrame(int cue) { return cue == 0 ? 0 : kDemoSkitCueFrames[cue]; }
 // The tone of a skit's voice, in Hz.
 uint32_t DemoSkitVoicePitch(int skit, int language);
-// "SkitSoundFiles.awb" with the six demo voices at entries 0-5.
+// "SkitSoundFiles.awb" with the demo voices, two a skit (Japanese, English)
+// in skit order from entry 0.
 Bytes WriteDemoSkitVoiceBank();
 // "VC00n" (+ "_us" for language 1): the movie's file name without ".swf".
 std::string DemoSkitMovieName(int skit, int language);

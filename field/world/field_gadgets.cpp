@@ -37,6 +37,8 @@ FieldGadget gGadgets[2] = {
      0},
     {1, "KK_FIELD_DEV", 500, 300, 5501, {5000, 7500}, {{0, 2390999}, {0, 0}, {0, 0}}, {0, 0, 0}, 0}};
 TaskHandle gTask = 0;
+// The route point each gadget was last seen at (-1 none), for the log.
+int32_t gLoggedPoint[2] = {-1, -1};
 
 struct EraseRow {
   const char* name;
@@ -96,6 +98,21 @@ bool RouteReady(const FieldGadget& g, FieldRoute* out) {
 Vec3 Point(uint32_t i) {
   const auto p = GetFieldDataView().GetRoutePoint(int32_t(i));
   return p ? Vec3{p->x, p->y, p->z} : Vec3{0, 0, 0};
+}
+
+// Logs a walking gadget's arrival at a point of its route (within 20).
+void LogRoutePoint(int32_t i) {
+  const FieldGadget& g = gGadgets[i];
+  FieldRoute route;
+  if (!IsCharaScriptMoving(g.chara) || !RouteReady(g, &route)) return;
+  for (uint32_t k = 0; k < route.pointCount; ++k) {
+    const Vec3 p = Point(route.firstPoint + k);
+    const float dx = p.x - g.position.x, dz = p.z - g.position.z;
+    if (dx * dx + dz * dz > 400.0f || int32_t(k) == gLoggedPoint[i]) continue;
+    gLoggedPoint[i] = int32_t(k);
+    DebugPrintf("world map: gadget %s at route point %u (%.0f, %.0f, %.0f)\n", g.name, k, double(p.x), double(p.y),
+                double(p.z));
+  }
 }
 
 }  // namespace
@@ -178,6 +195,8 @@ void StartFieldGadgetRoute(int32_t gadget) {
   for (uint32_t k = n; k < count; ++k) path.push_back(Point(route.firstPoint + k));
   for (uint32_t k = 0; k <= n; ++k) path.push_back(Point(route.firstPoint + k));
   StartCharaMove(g.chara, path.data(), int32_t(path.size()), route.speed, true, nullptr, 0);
+  DebugPrintf("world map: gadget %s walks route %u from (%.0f, %.0f, %.0f) towards point %u\n", g.name, g.route,
+              double(g.position.x), double(g.position.y), double(g.position.z), n);
 }
 
 void ResetFieldGadgets() {
@@ -235,6 +254,7 @@ void FieldGadgetStep() {
       }
     }
     GetCharaPosition(&g.chara, &g.position, -1);
+    LogRoutePoint(i);
     Vec3 followed{0, 0, 0};
     float distance = 1e30f;
     if (GetCharaPosition(&FocusCharaHandle, &followed, -1)) {

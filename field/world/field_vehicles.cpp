@@ -147,8 +147,14 @@ void ResetStarts() {
   b.modelValue = 1000.0f;
 }
 
+// The wake interval last logged (0 none).
+int32_t gLoggedWakeInterval = 0;
+
 void ReleaseWake() {
-  if (gCar.movingWake != 0) EffectObjectRelease(&gCar.movingWake, false);
+  if (gCar.movingWake != 0) {
+    EffectObjectRelease(&gCar.movingWake, false);
+    DebugPrintf("world map: the ship's moving wake F_SHI_RIPPLE01 released\n");
+  }
   gCar.movingWake = 0;
 }
 
@@ -171,7 +177,13 @@ void ShipWake() {
     --gCar.wakeCountdown;
   } else {
     uint64_t wake = 0;
-    if (CreateEffectFromCharaPackMember(&wake, "F_SHI_RIPPLE00", &arg)) EffectObjectSetGroup(wake, 20000);
+    const bool made = CreateEffectFromCharaPackMember(&wake, "F_SHI_RIPPLE00", &arg);
+    if (made) EffectObjectSetGroup(wake, 20000);
+    if (interval != gLoggedWakeInterval || !made)
+      DebugPrintf("world map: the ship's wake F_SHI_RIPPLE00 %s at (%.0f, %.0f, %.0f), every %d frames\n",
+                  made ? "placed" : "not made", double(ship.position.x), double(ship.position.y + 5.0f),
+                  double(ship.position.z), int(interval));
+    gLoggedWakeInterval = made ? interval : 0;
     gCar.wakeCountdown = interval;
   }
   const CharaObject* o = GetCharaObject(&ship.chara);
@@ -182,8 +194,11 @@ void ShipWake() {
   }
   if (!EffectObjectIsActive(gCar.movingWake)) {
     gCar.movingWake = 0;
-    if (CreateEffectFromCharaPackMember(&gCar.movingWake, "F_SHI_RIPPLE01", &arg))
+    if (CreateEffectFromCharaPackMember(&gCar.movingWake, "F_SHI_RIPPLE01", &arg)) {
       EffectObjectSetGroup(gCar.movingWake, 20000);
+      DebugPrintf("world map: the ship's moving wake F_SHI_RIPPLE01 started at (%.0f, %.0f, %.0f)\n",
+                  double(ship.position.x), double(ship.position.y + 5.0f), double(ship.position.z));
+    }
   } else if (EffectObjectRecord* r = EffectObjectGet(gCar.movingWake)) {
     r->arg.matrix = arg.matrix;
   }

@@ -2,24 +2,30 @@
 // call refused above speed 100, the ride tasks after 2 and 14 runs, no
 // lock while the vehicle still turns, the travel sound's volume, a ride-off
 // without a get-off point giving control back, getting off vehicle 0 over
-// water onto the ship in one frame, and "FieldCar".
+// water onto the ship in one frame, the ship's wakes, and "FieldCar".
 #include "field/world/field_vehicles.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "engine/sysflag.h"
 #include "field/map/map_pool.h"
 #include "field/map/scope.h"
+#include "field/object/effect_objects.h"
+#include "field/object/effect_test_util.h"
 #include "field/world/world_flags.h"
 #include "field/world/world_test_util.h"
 #include "game/save/save_image.h"
 #include "gfx/model/chara_object.h"
+#include "gfx/model/chara_pack.h"
 #include "gfx/render/named_camera.h"
 #include "gfx/model/collision/shape_world.h"
 #include "input/bindings/action_table.h"
+#include "tools/effect_pack_writer.h"
 #include "tools/map_pack_writer.h"
+#include "tools/packed_writer.h"
 #include "tools/trsh_writer.h"
 
 namespace {
@@ -263,6 +269,62 @@ TEST_F(Vehicles, BoardingTheRiddenVehicleDoesNothing) {
   RequestRide(0, true, false);
   EXPECT_EQ(GetControlLockCount(), 0);
   EXPECT_FALSE(IsRideChangeRunning());
+}
+
+// The ship's wakes: "F_SHI_RIPPLE00" placed while the ship is, again each
+// time the 70 frames of the standing interval have passed; "F_SHI_RIPPLE01" alive
+// (one, kept) only while the ship moves faster than 10 over ground with bit 0
+// of its ground word, released when it slows.
+TEST_F(Vehicles, TheShipsWakesFollowTheIntervalAndTheMovement) {
+  ResetEffectPoolsForTest();
+  SetSystemFlag(kFlagGameRunning, 1);
+  SetSystemFlag(kFlagWorldMap, 1);
+  CharaPack members{nullptr, 0, false, false};
+  std::vector<tools::Bytes> packs;
+  for (const char* name : {"F_SHI_RIPPLE00", "F_SHI_RIPPLE01"}) {
+    packs.push_back(tools::WritePackedStored(tools::WriteEffectPack(name, {{"TEX", "tex", {1, 2, 3, 4}}})));
+    RegisterCharaPackMember(&members, name, packs.back().data(), uint32_t(packs.back().size()), {});
+  }
+  const auto count = [](const char* name) {
+    int n = 0;
+    EffectIterator it;
+    for (EffectIteratorBegin(&it, 20000); !EffectIteratorAtEnd(&it); EffectIteratorNext(&it))
+      if (EffectObjectIsActive(EffectIteratorHandle(&it)) &&
+          std::strcmp(EffectObjectGet(EffectIteratorHandle(&it))->name, name) == 0)
+        ++n;
+    return n;
+  };
+  SetVehicleState(1, 1);
+  LookAt(GetVehiclePosition(1));
+  FieldCarStep();
+  uint64_t ship = 0;
+  ASSERT_TRUE(GetVehicleChara(1, &ship));
+  ASSERT_NE(ship, 0u);
+  // The first within one interval (a countdown left from an earlier ship
+  // runs out first), then one every 71 steps: 70 counted down, then placed.
+  for (int k = 0; k < 71 && count("F_SHI_RIPPLE00") == 0; ++k) FieldCarStep();
+  ASSERT_EQ(count("F_SHI_RIPPLE00"), 1);
+  for (int k = 0; k < 70; ++k) FieldCarStep();
+  EXPECT_EQ(count("F_SHI_RIPPLE00"), 1);
+  FieldCarStep();
+  EXPECT_EQ(count("F_SHI_RIPPLE00"), 2);
+  EXPECT_EQ(count("F_SHI_RIPPLE01"), 0);
+  CharaObject* o = GetCharaObject(&ship);
+  ASSERT_NE(o, nullptr);
+  struct Case {
+    uint32_t ground;
+    float speed;
+    int moving;
+  };
+  for (const Case c : {Case{1, 20, 1}, Case{1, 20, 1}, Case{1, 9, 0}, Case{2, 20, 0}, Case{3, 11, 1}, Case{1, 0, 0}}) {
+    o->groundHit[1] = c.ground;
+    o->velocity = Vec3{0, 0, c.speed};
+    FieldCarStep();
+    EXPECT_EQ(count("F_SHI_RIPPLE01"), c.moving) << c.ground << " " << c.speed;
+  }
+  FieldVehiclesEnd();
+  UnregisterCharaPackMembers(&members);
+  ResetEffectPoolsForTest();
 }
 
 TEST_F(Vehicles, TheTravelSoundRisesWhileMovingAndFalls) {

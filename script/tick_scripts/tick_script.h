@@ -1,6 +1,7 @@
 // A CScript image run a tick a frame: its native calls go through the
 // command table on the field's main host, as a field script's do.
 #pragma once
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -28,6 +29,9 @@ class TickScript {
   // Sets that global (as the script's owner may before the first tick);
   // false outside the image.
   bool SetDataWord(uint32_t offset, int32_t value);
+  // Lets the script reach SIZE bytes at BLOCK through a pointer (an area a
+  // command hands it by address); false when the interpreter refuses.
+  bool RegisterBlock(void* block, size_t size) { return script_.RegisterBlock(block, size); }
 
  private:
   TickScript() = default;

@@ -315,8 +315,9 @@ std::vector<std::pair<std::string, Bytes>> DemoMapEntries(bool damageMapList, bo
   s.areaKinds = {{0, 0}};
   // The world's two roaming gadgets' closed routes (route 0 "KK_FIELD_APH",
   // route 1 "KK_FIELD_DEV"), squares in the east, away from the walks about
-  // the arrival (-2500, -1500).
-  s.routes = {{0, 4, 0, 2.0f}, {4, 4, 0, 1.5f}};
+  // the arrival (-2500, -1500), walked at 400 and 300 a second (a side in
+  // 2.5 and 3.3 s).
+  s.routes = {{0, 4, 0, 400.0f}, {4, 4, 0, 300.0f}};
   s.routePoints = {{2000, 0, 1000},  {3000, 0, 1000},  {3000, 0, 2000},  {2000, 0, 2000},
                    {2000, 0, -2000}, {3000, 0, -2000}, {3000, 0, -1000}, {2000, 0, -1000}};
   Bytes map = DemoMapPack();
@@ -386,6 +387,10 @@ Bytes CommonPartsPack() {
   // The world map's compass (the navigation window's).
   d.members.push_back(
       {"name=E_A015_COMPASS", WritePackedStored(WriteEffectPack("E_A015_COMPASS", {{"TEX", "tex", {1, 2, 3, 4}}}))});
+  // The ship's wakes (the world map's vehicle 1).
+  for (const char* wake : {"F_SHI_RIPPLE00", "F_SHI_RIPPLE01"})
+    d.members.push_back(
+        {std::string("name=") + wake, WritePackedStored(WriteEffectPack(wake, {{"TEX", "tex", {1, 2, 3, 4}}}))});
   std::array<Bytes, 10> box = DemoModelEntries(60.0f);
   d.members.push_back({"name=DEMO_BOX", WritePackedStored(WriteModelEffectPack("DEMO_BOX", "DEMO_BOX/MDL_GADGET",
                                                                                {box.begin(), box.end()}))});

@@ -37,6 +37,9 @@ constexpr const char kSkitScript[] = R"(
 )";
 
 // Packed, as the game's own: the player and the list load them unpacking.
+// VC001-VC003 are offered anywhere; VC004 only in a square of the town map
+// east of its start (x 560-740, z 30-210), where it comes first (kind 3,
+// order 0) while the leader stands there.
 constexpr const char kDemoSkitList[] = R"(
   skit VC001 seen=1 kind=3 order=1 title=14
     set 10 3 -1 ; 8 5 0
@@ -44,7 +47,9 @@ constexpr const char kDemoSkitList[] = R"(
     set 10 3 -1 ; 8 5 0
   skit VC003 seen=3 kind=2 order=3 title=16
     set 10 3 -1 ; 8 5 0
-  schedule 0 9999998 : 0 1 2
+  skit VC004 seen=4 kind=3 order=0 title=17
+    set 3 0 dmap00 ; 5 5 560 ; 5 4 740 ; 7 5 30 ; 7 4 210
+  schedule 0 9999998 : 0 1 2 3
 )";
 
 Fps4Entry Entry(const std::string& name, const Bytes& data) {
@@ -66,8 +71,8 @@ bool AddDemoSkitEntries(std::vector<Fps4Entry>* entries, bool damaged) {
   Bytes image = WriteSkitList(*list);
   if (damaged) base::StoreU32LE(image.data() + 56 + 40, 0x7FFF);
   entries->push_back(Entry("chat.dat", image));
-  const char* const labels[3] = {"VC001", "VC002", "VC003"};
-  for (int i = 0; i < 3; ++i) {
+  const char* const labels[4] = {"VC001", "VC002", "VC003", "VC004"};
+  for (int i = 0; i < 4; ++i) {
     std::vector<SkitLineDesc> lines(2);
     lines[0].name = "Zandu";
     lines[0].texts[0] = "\xE3\x81\x95\xE3\x81\x82\xE8\xA1\x8C\xE3\x81\x93\xE3\x81\x86";
@@ -91,7 +96,7 @@ bool AddDemoSkitEntries(std::vector<Fps4Entry>* entries, bool damaged) {
 bool WriteDemoSkitMovies(const std::string& folder) {
   const std::string dir = folder + "/chat_swf";
   mkdir(dir.c_str(), 0755);
-  for (int skit = 1; skit <= 3; ++skit)
+  for (int skit = 1; skit <= kDemoSkitCount; ++skit)
     for (int language = 0; language < 2; ++language) {
       const DemoSkitMovieFiles files = WriteDemoSkitMovie(skit, language);
       const std::string base = dir + "/" + DemoSkitMovieName(skit, language);

@@ -47,6 +47,7 @@ constexpr WindowText kWindowTexts[] = {
     {14, "A word about the road"},
     {15, "Supper plans"},
     {16, "The old map"},
+    {17, "A quiet corner"},
     // The demo map's person: one group of three lines.
     {50101, "Welcome to the village."},
     {50102, "The well is to the north."},

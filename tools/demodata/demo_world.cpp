@@ -25,8 +25,8 @@ constexpr int kBlocksX = 8, kBlocksZ = 6;
 constexpr float kBlock = 1000.0f;
 
 // A block's ground: one flat square over the block, both triangles of the
-// world's area and ground word.
-Bytes BlockGround(int x, int z) {
+// world's area and of ground word `word`.
+Bytes BlockGround(int x, int z, uint32_t word) {
   const float x0 = float(x) * kBlock - kBlock * kBlocksX * 0.5f, z0 = float(z) * kBlock - kBlock * kBlocksZ * 0.5f;
   const float x1 = x0 + kBlock, z1 = z0 + kBlock;
   std::vector<TrshTriangle> t(2);
@@ -35,7 +35,7 @@ Bytes BlockGround(int x, int z) {
     t[0].a[i] = a[i], t[0].b[i] = c[i], t[0].c[i] = b[i];
     t[1].a[i] = a[i], t[1].b[i] = d[i], t[1].c[i] = c[i];
   }
-  for (TrshTriangle& tri : t) tri.groupA = uint32_t(kDemoWorldArea), tri.groupB = kDemoWorldGround;
+  for (TrshTriangle& tri : t) tri.groupA = uint32_t(kDemoWorldArea), tri.groupB = word;
   return WriteTrsh(t);
 }
 
@@ -140,8 +140,11 @@ std::vector<std::pair<std::string, Bytes>> DemoWorldMapEntries() {
       // Block (4, 3) takes the drift-ice variant the demo's progress row
       // (value 0) gives it.
       std::snprintf(name, sizeof name, "field%sfld_a_%d_%d", x == 4 && z == 3 ? "F_ryuuhyou00" : "normal", x, z);
-      out.push_back({std::string(name) + ".dat",
-                     WriteKwzcZlib(WriteMapPack(name, {{1, {"GROUND.TRSH", "", BlockGround(x, z)}}}))});
+      out.push_back(
+          {std::string(name) + ".dat",
+           WriteKwzcZlib(WriteMapPack(
+               name,
+               {{1, {"GROUND.TRSH", "", BlockGround(x, z, x == 0 && z == 0 ? kDemoWorldWater : kDemoWorldGround)}}}))});
     }
   return out;
 }
@@ -179,6 +182,24 @@ base::Result<Bytes> WorldSaveScript() {
   before += "ride:\n" + WaitTicks(1) + IntSlot(20) + NativeResult(1, "is_gamestate") + "jz ride\n";
   before += WaitTicks(60) + NativeResult(0, "boot_save");
   return demo_menu::MenuWaitScript(before, "", DataText("worldmap", kDemoWorldMap));
+}
+
+base::Result<Bytes> WorldShipScript() {
+  // The story counter, the first word of the scenario area (`get_global`),
+  // and the ship's state before the map change; the script ends once the
+  // party rides (flag 20).
+  std::string code = "title:\n" + WaitTicks(1) + IntSlot(19) + NativeResult(1, "is_gamestate") + "jnz title\n";
+  code += "town:\n" + WaitTicks(1) + IntSlot(10) + NativeResult(1, "is_gamestate") + "jnz town\n";
+  code += NativeCall(0, "get_global") + "retype 0x87 4\nconst 7 0\ncalc []\nconst 7 " +
+          std::to_string(kDemoWorldGadgetCounter) + "\ncalc =\ncalc pop\n";
+  code += IntSlot(18) + IntSlot(2) + NativeCall(2, "set_env");
+  code += TextSlot("bythesea") + FloatSlot(float(kDemoWorldShipX)) + FloatSlot(0) + FloatSlot(float(kDemoWorldShipZ)) +
+          FloatSlot(0) + NativeCall(5, "change_map") + WaitTicks(10);
+  code += "ride:\n" + WaitTicks(1) + IntSlot(20) + NativeResult(1, "is_gamestate") + "jz ride\nend\n.data\n";
+  code += DataText("bythesea", "fieldocean");
+  base::Result<CScriptImage> image = AssembleCScript(code);
+  if (!image.ok()) return image.error();
+  return image->bytes;
 }
 
 bool WriteDemoWorldTextures(const std::string& folder) {

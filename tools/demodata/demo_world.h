@@ -17,6 +17,14 @@ constexpr const char kDemoWorldMap[] = "field";
 constexpr int32_t kDemoWorldArea = 30;
 // The ground word of the world's ground: callable ground for vehicle 0.
 constexpr uint32_t kDemoWorldGround = 0x1;
+// The ground word of the world's water (the south-west block, x -4000 to
+// -3000, z -3000 to -2000): bit 24 (water, area kind 1) beside bit 0, so
+// that the ship moving there leaves its wake; no field enemy spawns there.
+constexpr uint32_t kDemoWorldWater = 0x1000001;
+// Where WORLDSHIP puts the ship (vehicle 1), on that water.
+constexpr int32_t kDemoWorldShipX = -3500, kDemoWorldShipZ = -2600;
+// The story counter WORLDSHIP sets: both roaming gadgets shown and walking.
+constexpr uint32_t kDemoWorldGadgetCounter = 2391000;
 // The field enemy of area kDemoWorldArea: its enemy entry and person id, and
 // the model its symbol wears, a member pack of "chara/field2.dat".
 constexpr int32_t kDemoWorldEnemyId = 30;
@@ -57,6 +65,12 @@ base::Result<Bytes> WorldRestScript();
 // map at the path's arrival there; once the party rides a vehicle there, the
 // save screen opens, and the script ends when it has closed.
 base::Result<Bytes> WorldSaveScript();
+// The run script WORLDSHIP: on a new game's map, the story counter set to
+// kDemoWorldGadgetCounter (the roaming gadgets walk their routes), the ship
+// made available (vehicle 1 state 2) and the change onto the world map by
+// the ship ("fieldocean") at (kDemoWorldShipX, 0, kDemoWorldShipZ); the
+// script ends once the party rides it.
+base::Result<Bytes> WorldShipScript();
 // "UI/WorldNavi" (U_WORLDNAVI00-21), "UI/WorldMap" (U_WORLDMAP00-20) and
 // "UI/EventSuitou" (U_EVENTSUITOU00-02), .txm and .txv, under the folder.
 bool WriteDemoWorldTextures(const std::string& folder);

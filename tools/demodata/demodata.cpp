@@ -948,7 +948,8 @@ int main(int argc, char** argv) {
                              std::pair<const char*, ScriptWriter>{"LADDERWALK", tools::WriteLadderWalkScript},
                              std::pair<const char*, ScriptWriter>{"DRAGRING", tools::WriteDragRingScript},
                              std::pair<const char*, ScriptWriter>{"WORLDREST", tools::demodata::WorldRestScript},
-                             std::pair<const char*, ScriptWriter>{"WORLDSAVE", tools::demodata::WorldSaveScript}}) {
+                             std::pair<const char*, ScriptWriter>{"WORLDSAVE", tools::demodata::WorldSaveScript},
+                             std::pair<const char*, ScriptWriter>{"WORLDSHIP", tools::demodata::WorldShipScript}}) {
     base::Result<tools::Bytes> pokerScript = write();
     const std::string path = folder + "/script/" + name + ".so";
     if (!pokerScript.ok() || !MakeFolder(folder + "/script") || !tools::WriteFileBytes(path, *pokerScript)) {
