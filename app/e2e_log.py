@@ -31,3 +31,14 @@ def find_in_order(lines, want, distinct=False):
         if distinct:
             at += 1
     return found
+
+
+def find_from(lines, pred, start, what):
+    """The index of the first line at or after `start` for which `pred` holds.
+
+    Fails naming `what` when no line does.
+    """
+    for i in range(start, len(lines)):
+        if pred(lines[i]):
+            return i
+    raise AssertionError("missing after line %d: %s" % (start, what))

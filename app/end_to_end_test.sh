@@ -4327,15 +4327,12 @@ wait_for="^zandu: input script: frame [0-9]*: walk of line $last " linger=0.5
 run skitwalk "$tmp/demo" 1 --accept-agreement --input-script "$tmp/skitwalk.input"
 wait_for= linger=
 python3 - "$tmp/skitwalk.err" "$east" "$back" "$last" <<'PY' || fail "skitwalk: $(grep -E "skit |input script" "$tmp/skitwalk.err" | tr '\n' ';')"
-import sys
-lines = [l[len("zandu: "):].rstrip("\n") for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: ")]
+import functools, sys
+from e2e_log import find_from, game_lines
+lines = game_lines(sys.argv[1])
 east_line, back_line, last = (int(a) for a in sys.argv[2:5])
 print("skitwalk: " + "; ".join(l for l in lines if l.startswith(("skit offer", "skit VC"))))
-def at(pred, start, what):
-    for i in range(start, len(lines)):
-        if pred(lines[i]):
-            return i
-    raise AssertionError("missing after line %d: %s" % (start, what))
+at = functools.partial(find_from, lines)
 entered = at(lambda l: l == "entered map dmap00 at (0, 0, 0)", 0, "the town map")
 east = at(lambda l: l.startswith("input script: frame ") and (" walk of line %d arrived" % east_line) in l, entered, "the walk east")
 offers = [l for l in lines[entered:east + 1] if l.startswith("skit offer: ")]
@@ -4379,14 +4376,11 @@ wait_for="^zandu: world map: gadget KK_FIELD_DEV at route point 1 " linger=0.5
 run worldship "$tmp/demo" 1 --accept-agreement --new-game --run-script WORLDSHIP --input-script "$tmp/worldship.input"
 wait_for= linger=
 python3 - "$tmp/worldship.err" <<'PY' || fail "worldship: $(grep -E "entered map|world map: |input script: frame" "$tmp/worldship.err" | tr '\n' ';')"
-import sys
-lines = [l[len("zandu: "):].rstrip("\n") for l in open(sys.argv[1], errors="replace") if l.startswith("zandu: ")]
+import functools, sys
+from e2e_log import find_from, game_lines
+lines = game_lines(sys.argv[1])
 print("worldship: " + "; ".join(l for l in lines if l.startswith(("world map: the ship", "world map: riding", "world map: gadget"))))
-def at(pred, start, what):
-    for i in range(start, len(lines)):
-        if pred(lines[i]):
-            return i
-    raise AssertionError("missing after line %d: %s" % (start, what))
+at = functools.partial(find_from, lines)
 world = at(lambda l: l == "entered map field at (-3500, 0, -2600)", 0, "the world map by the ship")
 ride = at(lambda l: l.startswith("world map: riding vehicle 1 at (-3500, 0, -2600)"), world, "the party aboard")
 wake = at(lambda l: l == "world map: the ship's wake F_SHI_RIPPLE00 placed at (-3500, 5, -2600), every 15 frames", ride,
