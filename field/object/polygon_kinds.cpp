@@ -448,8 +448,8 @@ void UpdateFontText(const EffectParam& p, const EffectArg& a, FontHolder* f) {
   // proportional and the other flags): laid out again when the text or any
   // of them changed, so a text set before its settings is not left laid out
   // with the defaults.
-  const FontLayoutKey key{s.glyphWidth, s.glyphHeight, s.charSpacing, s.lineSpacing,  s.revealWait,
-                          s.proportional, s.keepIconSize, s.rubyBand,   s.shadow};
+  const FontLayoutKey key{s.glyphWidth,   s.glyphHeight,  s.charSpacing, s.lineSpacing, s.revealWait,
+                          s.proportional, s.keepIconSize, s.rubyBand,    s.shadow};
   if (text != f->shown || !(key == f->laidOut)) {
     f->shown = text;
     f->laidOut = key;
