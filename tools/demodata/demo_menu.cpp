@@ -1,6 +1,7 @@
 // The menu framework's demo data.
 #include "tools/demodata/demo_menu.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -41,6 +42,23 @@ Bytes Pointer() {
       pixels.insert(pixels.end(), {250, 250, 250, uint8_t(inside ? 0xFF : 0)});
     }
   return WriteDds(DdsBgra32(32, 32, 1), pixels);
+}
+
+// A menu panel (blue, green, red: its colour half-way down): 64 x 64, a
+// vertical gradient from a lighter top to a darker foot, with a light rule
+// along its top row and a dark one along its bottom row. Panels are
+// stretched over sprites of any size, so the panel has no left and right
+// rims, whose width would change with the sprite's.
+Bytes Panel(uint8_t b, uint8_t g, uint8_t r) {
+  constexpr uint32_t kSide = 64;
+  Bytes pixels;
+  for (uint32_t y = 0; y < kSide; ++y) {
+    const float t = (float(y) + 0.5f) / kSide;
+    const float k = y < 2 ? 1.45f : y >= kSide - 2 ? 0.55f : 1.18f - 0.36f * t;
+    const auto shade = [k](uint8_t c) { return uint8_t(std::min(255.0f, std::round(float(c) * k))); };
+    for (uint32_t x = 0; x < kSide; ++x) pixels.insert(pixels.end(), {shade(b), shade(g), shade(r), 0xFF});
+  }
+  return WriteDds(DdsBgra32(kSide, kSide, 1), pixels);
 }
 
 struct DemoTexture {
@@ -108,6 +126,8 @@ bool WriteDemoMenuFiles(const std::string& folder) {
         block.textures2D.push_back({t.name, 32, 32, 1, Pointer()});
       else if (std::string(t.name) == "U_ICONSORT00")  // 16 x 8: its quads stand apart in the draw log
         block.textures2D.push_back({t.name, 16, 8, 1, Solid(t.b, t.g, t.r, 0xFF, 16, 8)});
+      else if (std::string(t.name).rfind("U_MENUPANEL0", 0) == 0)
+        block.textures2D.push_back({t.name, 64, 64, 1, Panel(t.b, t.g, t.r)});
       else
         block.textures2D.push_back({t.name, 8, 8, 1, Solid(t.b, t.g, t.r)});
     }
