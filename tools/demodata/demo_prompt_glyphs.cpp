@@ -9,7 +9,6 @@
 
 #include "input/bindings/key_glyphs.h"
 #include "tools/dds_writer.h"
-#include "tools/font_writer.h"
 #include "ui/text/prompt_glyph.h"
 
 namespace tools::demodata {
@@ -407,29 +406,25 @@ TextureBlockFiles Block(const char* label, const Canvas& canvas) {
 
 }  // namespace
 
-base::Result<TextureBlockFiles> WriteKeyGlyphTexture() {
-  base::Result<GlyphRenderer> font = GlyphRenderer::Open(DemoFontFiles());
-  if (!font.ok()) return font.error();
+TextureBlockFiles WriteKeyGlyphTexture(const GlyphRenderer& font) {
   constexpr float kScale = 0.5f;  // 2048 rectangle units to 1024 texels
   Canvas canvas{uint32_t(input::bindings::kGlyphAtlasSize * kScale)};
   for (const auto& [key, rect] : KeyGlyphTable()) {
     // The key's name is the table key without its three-letter layout tag.
     const std::string_view name = key.substr(0, key.size() - 3);
-    KeyCap(&canvas, *font, Box{rect.x * kScale, rect.y * kScale, rect.width * kScale, rect.height * kScale},
+    KeyCap(&canvas, font, Box{rect.x * kScale, rect.y * kScale, rect.width * kScale, rect.height * kScale},
            KeyLabel(name));
   }
   return Block(input::bindings::kGlyphAtlasName, canvas);
 }
 
-base::Result<TextureBlockFiles> WritePadGlyphTexture(int iconTexture) {
-  base::Result<GlyphRenderer> font = GlyphRenderer::Open(DemoFontFiles());
-  if (!font.ok()) return font.error();
+TextureBlockFiles WritePadGlyphTexture(const GlyphRenderer& font, int iconTexture) {
   const float size = GetPromptGlyphTextureSize(iconTexture);
   Canvas canvas{uint32_t(size)};
   for (const PadName& p : kPadNames) {
     const PromptGlyph g = GetPadGlyph(p.name, iconTexture);
     if (g.uSize <= 0.0f) continue;
-    PadGlyph(&canvas, *font, Box{g.u * size, g.v * size, g.width, g.height}, p, iconTexture == 1);
+    PadGlyph(&canvas, font, Box{g.u * size, g.v * size, g.width, g.height}, p, iconTexture == 1);
   }
   return Block(GetPromptGlyphTextureName(iconTexture), canvas);
 }

@@ -560,16 +560,11 @@ bool WriteDemoText(const std::string& folder) {
       !Write(folder + "/language/EULA/pptitle.txt", text(kPrivacyTitleLine)) ||
       !Write(folder + "/language/EULA/windowhelp.txt", text(kHelpLine)))
     return false;
-  // The prompt glyphs: the pads' buttons and the PC key caps.
-  base::Result<TextureBlockFiles> xbox = WritePadGlyphTexture(0), ps = WritePadGlyphTexture(1);
-  base::Result<TextureBlockFiles> keys = WriteKeyGlyphTexture();
-  for (const base::Result<TextureBlockFiles>* r : {&xbox, &ps, &keys})
-    if (!r->ok()) {
-      std::fprintf(stderr, "demodata: prompt glyphs: %s\n", r->error().what.c_str());
-      return false;
-    }
-  return WritePair(folder, "IconBtn360", *xbox) && WritePair(folder, "IconBtnPS3", *ps) &&
-         WritePair(folder, "VRAXFONTPC", *keys) && WritePair(folder, "EventMap", eventMap) &&
+  // The prompt glyphs: the pads' buttons and the PC key caps (the renderer
+  // opened, since the font set was made with it).
+  return WritePair(folder, "IconBtn360", WritePadGlyphTexture(*renderer, 0)) &&
+         WritePair(folder, "IconBtnPS3", WritePadGlyphTexture(*renderer, 1)) &&
+         WritePair(folder, "VRAXFONTPC", WriteKeyGlyphTexture(*renderer)) && WritePair(folder, "EventMap", eventMap) &&
          WritePair(folder, "EventMap_E", eventMap) &&
          WriteDLCFolder(folder + "/DLC", {{"costume_bok.txt", costume}, {"item_1700.txt", granted}},
                         {{"costume_bok.dat", Bytes(64, 0x11)}});
