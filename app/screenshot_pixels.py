@@ -758,6 +758,12 @@ def check_result(img):
 # camp screen, seen in the side strips that the screens' panels leave free;
 # the field's sky is blue, the battle's stage warm, the title black.
 CAMP_SIDES = ((0, 40, 160, 590), (1120, 40, 1280, 590))
+# The camp screens' help bar along the bottom (the layout's help bar set,
+# 1280 x 40 units in the demo menu panel 1's green, shown at y 596-624 over x
+# 166-1114): its rows, inside it, away from its ends. Only an open camp
+# screen draws it, so a shot taken before the menu has faded in fails; the
+# field under the menu shows no green this saturated there.
+CAMP_HELP_BAR = (240, 602, 1040, 618)
 
 
 def check_camp(img):
@@ -770,7 +776,13 @@ def check_camp(img):
         figures.append(f"{grey:.2f}")
         if grey < 0.9:
             wrong.append(f"{grey:.2f} of the side strip {(x0, y0, x1, y1)} in the menu background (expected 0.9)")
-    return wrong, f"background sides {' '.join(figures)}"
+    x0, y0, x1, y1 = CAMP_HELP_BAR
+    bar = img[y0:y1, x0:x1].reshape(-1, 3)
+    r, g, b = bar[:, 0], bar[:, 1], bar[:, 2]
+    green = float(((g > 100) & (g > r + 50) & (g > b + 60)).mean())
+    if green < 0.6:
+        wrong.append(f"{green:.2f} of the help bar {CAMP_HELP_BAR} in the menu panel's green (expected 0.6)")
+    return wrong, f"background sides {' '.join(figures)}, help bar {green:.2f}"
 
 
 MOMENT_CHECKS = {"title": check_title, "field": check_field, "talk": check_talk, "battle": check_battle,
