@@ -61,6 +61,24 @@ Bytes Panel(uint8_t b, uint8_t g, uint8_t r) {
   return WriteDds(DdsBgra32(kSide, kSide, 1), pixels);
 }
 
+// An icon of one colour (blue, green, red) at the sizes the solid ones had:
+// a bevelled tile, its rim darker, its face lighter towards the top left,
+// so that an icon magnified over a menu row reads as a raised button.
+Bytes Icon(uint8_t b, uint8_t g, uint8_t r, uint32_t width = 8, uint32_t height = 8) {
+  Bytes pixels;
+  for (uint32_t y = 0; y < height; ++y)
+    for (uint32_t x = 0; x < width; ++x) {
+      const bool rim = x == 0 || y == 0 || x + 1 == width || y + 1 == height;
+      const float t = (float(x) / float(width) + float(y) / float(height)) / 2.0f;
+      const float k = rim ? 0.55f : 1.25f - 0.45f * t;
+      const auto shade = [k](uint8_t c) {
+        return uint8_t(std::min(255.0f, std::round(float(c) * k + 20.0f * (k - 0.55f))));
+      };
+      pixels.insert(pixels.end(), {shade(b), shade(g), shade(r), 0xFF});
+    }
+  return WriteDds(DdsBgra32(width, height, 1), pixels);
+}
+
 struct DemoTexture {
   const char* name;
   uint8_t b, g, r;
@@ -125,7 +143,9 @@ bool WriteDemoMenuFiles(const std::string& folder) {
       if (std::string(t.name) == "U_COMALLCUR00")
         block.textures2D.push_back({t.name, 32, 32, 1, Pointer()});
       else if (std::string(t.name) == "U_ICONSORT00")  // 16 x 8: its quads stand apart in the draw log
-        block.textures2D.push_back({t.name, 16, 8, 1, Solid(t.b, t.g, t.r, 0xFF, 16, 8)});
+        block.textures2D.push_back({t.name, 16, 8, 1, Icon(t.b, t.g, t.r, 16, 8)});
+      else if (std::string(t.name).rfind("U_ICON", 0) == 0)
+        block.textures2D.push_back({t.name, 8, 8, 1, Icon(t.b, t.g, t.r)});
       else if (std::string(t.name).rfind("U_MENUPANEL0", 0) == 0)
         block.textures2D.push_back({t.name, 64, 64, 1, Panel(t.b, t.g, t.r)});
       else
