@@ -629,9 +629,7 @@ MOMENT_AFTER = {"talk": r"item window: closed$", "camp": r"battle: flow k11$"}
 
 # The title's menu: the script's select window, drawn in the demo window
 # texture's nine slices and centred on the screen: its frame's screen edges
-# (left, top, right, bottom). Its right column and bottom row end short of
-# the texture's border (the window is cut at x 753 and y 447, past its body),
-# so only the left and top sides are crossed for the border.
+# (left, top, right, bottom), each side crossed for the border.
 TITLE_FRAME = (527, 272, 753, 447)
 # The help line's prompt glyph ("Quit", the pad's B button in the play-
 # through's pad set-up) at the bottom right, and two dark corners where the
@@ -641,7 +639,7 @@ TITLE_DARK = ((0, 0, 400, 220), (880, 0, 1280, 220))
 
 
 def check_title(img):
-    wrong = [w for w in check_frame(img, *TITLE_FRAME) if "right side" not in w and "bottom side" not in w]
+    wrong = check_frame(img, *TITLE_FRAME)
     x0, y0, x1, y1 = TITLE_PROMPT
     prompt = prompt_pixels(img[y0:y1, x0:x1].reshape(-1, 3))
     if prompt < 40:

@@ -7,6 +7,7 @@
 #include "tools/balloon_model.h"
 #include "tools/dds_writer.h"
 #include "tools/demo_model.h"
+#include "tools/model_pack_writer.h"
 
 namespace tools {
 
@@ -174,10 +175,13 @@ TextureBlockFiles WriteWindowTextures() {
 bool WriteWindowResources(const std::string& folder) {
   // The balloon bodies (front and back of each frame kind) get the body
   // models; the tails and emotion balloons the demo model.
-  const ModelPackFiles model = DemoModelPack();
+  const ModelPackFiles model = DemoModelPack(), speck = WriteModelPack(DemoModelEntries(kDemoEffectSpeck));
   const ModelPackFiles front = BalloonBodyPack(BalloonBody::kFront), back = BalloonBodyPack(BalloonBody::kBack);
   for (size_t i = 0; i < std::size(kModelNames); ++i) {
-    const ModelPackFiles& files = i >= kBalloonBodies ? model : i % 2 == 0 ? front : back;
+    // The menu cursor's effects (MenuParticle1 and 4) get the demo model
+    // shrunk to a speck: drawn over the windows, the whole model hid them.
+    const bool effect = std::string(kModelNames[i]).rfind("MenuParticle", 0) == 0;
+    const ModelPackFiles& files = effect ? speck : i >= kBalloonBodies ? model : i % 2 == 0 ? front : back;
     const std::string base = folder + "/UI/" + kModelNames[i];
     if (!Write(base + ".dat", files.model) || !Write(base + ".dav", files.texture)) return false;
   }

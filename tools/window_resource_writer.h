@@ -30,6 +30,9 @@ inline constexpr WindowFrameLook kWindowFrameLook = {{58, 36, 24},    {204, 164,
 // slice of the frame texture: index row x 3 + column of the nine-slice grid.
 uint32_t WindowFrameSliceColor(int slice);
 TextureBlockFiles WriteWindowTextures();
+// The scale that shrinks the demo model to a speck: the stand-in of the
+// menu cursor's effect models ("MenuParticle1" to "4").
+inline constexpr float kDemoEffectSpeck = 0.01f;
 // Writes UI/<name>.dat/.dav for the 29 models and
 // UI/WindowFukidashiTexture.txm/.txv under `folder`; false on a write error.
 bool WriteWindowResources(const std::string& folder);

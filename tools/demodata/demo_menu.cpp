@@ -16,7 +16,9 @@
 #include "tools/demo_system_menus.h"
 #include "tools/demo_theater_menus.h"
 #include "tools/menu_layout_writer.h"
+#include "tools/model_pack_writer.h"
 #include "tools/texture_block_writer.h"
+#include "tools/window_resource_writer.h"
 
 namespace tools::demodata {
 
@@ -155,10 +157,14 @@ bool WriteDemoMenuFiles(const std::string& folder) {
     const std::string base = folder + "/UI/" + d.file;
     if (!Write(base + ".txm", files.header) || !Write(base + ".txv", files.data)) return false;
   }
-  const ModelPackFiles model = DemoModelPack();
+  // The menu background is the demo model; the cursor's effects are the
+  // demo model shrunk to a speck (the cursor draws them over the menu's
+  // windows, where the full model's opaque quad hid the windows' corners).
+  const ModelPackFiles model = DemoModelPack(), speck = WriteModelPack(DemoModelEntries(kDemoEffectSpeck));
   for (const char* name : {"MenuParticle2", "MenuParticle3", "MenuParticleBG"}) {
+    const ModelPackFiles& files = std::string(name) == "MenuParticleBG" ? model : speck;
     const std::string base = folder + "/UI/" + name;
-    if (!Write(base + ".dat", model.model) || !Write(base + ".dav", model.texture)) return false;
+    if (!Write(base + ".dat", files.model) || !Write(base + ".dav", files.texture)) return false;
   }
   return true;
 }
