@@ -723,7 +723,7 @@ if [ -f "$tmp/draws.txt" ]; then
     grep -q "^frame $f draw [0-9]* indexed count ${BASH_REMATCH[1]:-x} .* tex0 volume 1024x1024x[0-9]*$" "$tmp/draws.txt" ||
       fail "scene: frame $f has no line glyph batch on the volume font texture"
     sed -n "s/^frame $f draw [0-9]* indexed count \([0-9]*\) .* tex0 \(.*\)$/\1 \2/p" "$tmp/draws.txt" | tail -n 1 |
-      grep -qx "6 2d 16x16" || fail "scene: frame $f draws its last batch, the prompt glyph, not on the 16 x 16 prompt texture"
+      grep -qx "6 2d 1024x1024" || fail "scene: frame $f draws its last batch, the prompt glyph, not on the 1024 x 1024 key glyph texture"
   done
   # The line's batch after the name only grows over the logged frames, up
   # to the whole line (156 indices) at frame 40. (The work thread runs on
@@ -843,7 +843,7 @@ if [[ "$counts" =~ ^"42 14 "[0-9]+" 150 "([0-9]+)" "([0-9]+)" "[0-9]+" 4 "$ ]]; 
   [ "$body" -ge 1800 ] && [ $((body % 6)) = 0 ] || fail "agreement: a body batch of $body indices (expected lines of glyphs)"
   for n in 1 2 3 8; do [[ "$(draw_of $n)" == *":2d 128x128" ]] || fail "agreement: draw $n ($(draw_of $n)) not on a window texture"; done
   for n in 4 5 6; do [[ "$(draw_of $n)" == *":volume 1024x1024x"* ]] || fail "agreement: text batch $n ($(draw_of $n)) not on the font texture"; done
-  [[ "$(draw_of 7)" == *":2d 16x16" ]] || fail "agreement: the prompt glyphs ($(draw_of 7)) not on the prompt texture"
+  [[ "$(draw_of 7)" == *":2d 1024x1024" ]] || fail "agreement: the prompt glyphs ($(draw_of 7)) not on the key glyph texture"
 else
   fail "agreement: frame ${last_frame:-none} indexed draws '$counts' (expected the frame, the body panel, the tiled background, title, body and help, the prompt glyphs and the thumb)"
 fi

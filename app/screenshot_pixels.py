@@ -14,9 +14,10 @@ demo:  the demo scene's 3D stage: its sky dome over the whole frame (no clear
        shadow (the key light comes from the sun's side and throws it forward
        and to the left) than the lit ground right of the model; over them the
        demo window's
-       nine-slice frame with the corner and edge texels of the demo window
-       texture and the demo line's glyphs in text colour 4 on the frame's
-       centre, followed by its prompt glyph in the prompt texture's magenta;
+       nine-slice frame (the demo window texture's gold border on every side,
+       its dark title band at the top, its parchment body below) and the demo
+       line's glyphs in text colour 4 on the body, followed by its prompt
+       glyph, a key cap;
        above the window the demo talk window's first page, its glyphs in
        the talk line's colour there and nowhere else, on the speech
        balloon's body (the demo body model's cream texels, stretched by its
@@ -32,8 +33,9 @@ fieldmap: the demo map of a new game: the text plate that the program of its
 pause: the pause panel's amber texels inside its rectangle, nothing around
        it, and its alpha pulsing between the shots.
 agreement: the end-user agreement window of a first start: its nine-slice
-       frame with its centre texels where the body panel lies (the demo
-       panel texture is see-through but for the thumb's white corner), the
+       frame (border, title band, parchment body) with the body showing where
+       the body panel lies (the demo panel texture is see-through but for
+       the thumb's white corner), the
        title in its colour above the panel, the body's lines in theirs on it, the help line with its
        four prompt glyphs below it, and the white scroll thumb at the panel's
        right end, from the top of its track.
@@ -73,34 +75,26 @@ CLEAR = (25.5, 51.0, 102.0)  # the demo scene's clear colour (0.1, 0.2, 0.4)
 # and the demo rain lie: (x0, x1).
 SKY_STRIPS = ((0, 300), (980, WIDTH))
 TEXT_COLOR = (190, 40, 40)  # text colour table entry 4
-PROMPT_COLOR = (224, 16, 224)  # the demo prompt textures' texels
-# The demo window texture's slices (tools/window_resource_writer.cpp).
-SLICES = {
-    "top-left corner": (255, 32, 32),
-    "top edge": (32, 224, 32),
-    "top-right corner": (255, 64, 64),
-    "left edge": (32, 192, 32),
-    "centre": (224, 224, 224),
-    "right edge": (32, 160, 32),
-    "bottom-left corner": (255, 96, 96),
-    "bottom edge": (32, 128, 32),
-    "bottom-right corner": (255, 128, 128),
-}
+# The demo prompt glyph textures (tools/demodata/demo_prompt_glyphs.cpp):
+# the key caps' light blue-grey face (its middle; the face runs from
+# (240, 242, 248) at its top to (204, 208, 222) at its foot) and the pad's A,
+# B, X and Y buttons. No window, text or stage of the demo shows a blue-grey
+# this light, nor the buttons' colours inside a window's band.
+PROMPT_COLORS = ((222, 225, 235), (92, 176, 62), (212, 58, 50), (50, 110, 212), (234, 184, 36))
+# The demo window texture (tools/window_resource_writer.h, kWindowFrameLook):
+# its gold border, the title band of its top row (the middle of its
+# gradient) and its parchment body (the middle of the middle row's gradient,
+# and the bottom row). The frame's slices are stretched over the window, so
+# each colour holds over a whole slice on any renderer, whatever its
+# filtering, away from the slices' seams.
+BORDER = (204, 164, 88)
+BAND = (108, 64, 45)
+BODY = (239, 227, 201)
+BODY_LOW = (230, 214, 182)
 # The demo info window's frame in layout units (the script's
 # info_window_ex, sized to its title, notice and prompt glyph): left, top,
-# right, bottom, and the layout points inside each slice where its texel is
-# sampled.
+# right, bottom.
 FRAME = (298, 264, 982, 456)
-SLICE_POINTS = {
-    "top-left corner": (318, 284),
-    "top edge": (640, 284),
-    "top-right corner": (962, 284),
-    "left edge": (318, 367),
-    "right edge": (962, 367),
-    "bottom-left corner": (318, 436),
-    "bottom edge": (640, 436),
-    "bottom-right corner": (962, 436),
-}
 # The demo sky's sun and moon (azimuth and elevation in degrees,
 # app/demo_sky.cpp) and the lens flare's ring element (its position on the
 # line from the sun through the screen's centre, its size in pixels and the
@@ -182,6 +176,33 @@ def layout_region(img, left, top, right, bottom):
 def near(pixels, color, tolerance):
     """Which pixels lie within the tolerance of the colour in every channel."""
     return np.all(np.abs(pixels - np.array(color, float)) <= tolerance, axis=1)
+
+
+def prompt_pixels(pixels, tolerance=20):
+    """How many pixels show a prompt glyph's colours."""
+    return int(sum(near(pixels, c, tolerance) for c in PROMPT_COLORS).astype(bool).sum())
+
+
+def check_frame(img, left, top, right, bottom):
+    """The demo window texture's frame on a window of these screen edges:
+    the gold border crossed inwards from the middle of each side (some 6
+    pixels of it, 3 to 12 pixels in), the title band in the top slice and the
+    body in the middle and bottom ones, 20 pixels in from the left edge
+    (where no window of the demo writes text). Returns what is wrong."""
+    wrong = []
+    cx, cy = int((left + right) / 2), int((top + bottom) / 2)
+    sides = {"left": img[cy, int(left):int(left) + 16], "right": img[cy, int(right) - 16:int(right)],
+             "top": img[int(top):int(top) + 16, cx], "bottom": img[int(bottom) - 16:int(bottom), cx]}
+    for name, line in sides.items():
+        gold = int(near(line, BORDER, 32).sum())
+        if gold < 3:
+            wrong.append(f"{gold} pixels of the gold border {BORDER} across the {name} side (expected at least 3)")
+    for name, (x, y), colour in (("title band", (left + 20, top + 26), BAND), ("body", (left + 20, cy), BODY),
+                                 ("foot of the body", (left + 20, bottom - 18), BODY_LOW)):
+        got = np.median(patch(img, x, y, 3), axis=0)
+        if not near(got[None, :], colour, 24)[0]:
+            wrong.append(f"the {name} at ({x:.0f}, {y:.0f}) is {got.round()} (expected {colour})")
+    return wrong
 
 
 def sky_point(azimuth, elevation):
@@ -370,25 +391,22 @@ def check_demo(path):
     chara_orange = (chara[:, 0] > chara[:, 2] + 40).mean()
     if chara_orange < 0.2:
         fail(f"demo: no textured character left of the model (orange {chara_orange:.2f})")
-    # The window frame: each slice's own texel colour where the slice lies.
-    for name, (x, y) in SLICE_POINTS.items():
-        got = np.median(patch(img, *to_screen(x, y)), axis=0)
-        if not near(got[None, :], SLICES[name], 24)[0]:
-            fail(f"demo: the window's {name} at layout ({x}, {y}) is {got.round()} (expected {SLICES[name]})")
-    # The demo line on the frame's centre: glyphs in colour 4 and the centre
+    # The window frame: its border, title band and body.
+    for text in check_frame(img, *to_screen(FRAME[0], FRAME[1]), *to_screen(FRAME[2], FRAME[3])):
+        fail("demo: the info window: " + text)
+    # The demo line on the frame's body: glyphs in colour 4 and the body
     # between them.
     band = layout_region(img, FRAME[0] + 64, 345, FRAME[2] - 64, 385)
     glyph = near(band, TEXT_COLOR, 40).sum()
-    centre = near(band, SLICES["centre"], 16).sum()
+    centre = near(band, BODY, 16).sum()
     if glyph < 300:
         fail(f"demo: {glyph} pixels of the demo line in colour 4 {TEXT_COLOR} (expected at least 300)")
     if centre < 2000:
         fail(f"demo: {centre} pixels of the frame's centre between the glyphs (expected at least 2000)")
-    # The confirm prompt's glyph after the line, in the demo prompt
-    # textures' magenta.
-    prompt = near(layout_region(img, FRAME[0] + 16, 345, FRAME[2] - 16, 385), PROMPT_COLOR, 40).sum()
+    # The confirm prompt's glyph after the line: a key cap.
+    prompt = prompt_pixels(layout_region(img, FRAME[0] + 16, 345, FRAME[2] - 16, 385))
     if prompt < 100:
-        fail(f"demo: {prompt} pixels of the prompt glyph in {PROMPT_COLOR} (expected at least 100)")
+        fail(f"demo: {prompt} pixels of the prompt glyph in {PROMPT_COLORS} (expected at least 100)")
     # The talk window's first page above the info window: its glyphs in the
     # talk line's colour inside the line's band and (nearly) nowhere else.
     talk = near(layout_region(img, *TALK_LINE), TALK_COLOR, 12).sum()
@@ -397,15 +415,21 @@ def check_demo(path):
     above_ground = img[:SPARK_GROUND[1]].reshape(-1, 3)
     beside = np.concatenate([img[SPARK_GROUND[1]:, :SPARK_GROUND[0]].reshape(-1, 3),
                              img[SPARK_GROUND[1]:, SPARK_GROUND[2]:].reshape(-1, 3)])
-    talk_elsewhere = near(above_ground, TALK_COLOR, 12).sum() + near(beside, TALK_COLOR, 12).sum() - talk
+    # The info window's frame is not counted either: the seam between its
+    # dark rim and its title band passes through dark reds like the line's.
+    talk_elsewhere = near(above_ground, TALK_COLOR, 12).sum() + near(beside, TALK_COLOR, 12).sum() - talk - near(
+        layout_region(img, *FRAME), TALK_COLOR, 12).sum()
     if talk < 300 or talk_elsewhere > 50:
         fail(f"demo: {talk} pixels of the talk line in {TALK_COLOR} in its band (expected at least 300), "
              f"{talk_elsewhere} elsewhere (expected at most 50)")
     # The speech balloon: the front body's texels behind the line (between
     # its glyphs) and nowhere else, the back body's outline around it.
     body = near(layout_region(img, *BALLOON_BODY), BALLOON_FRONT, 24).mean()
+    # (The info window's parchment body below it is of a near colour: its
+    # frame is not counted.)
     body_elsewhere = near(img.reshape(-1, 3), BALLOON_FRONT, 24).sum() - near(
-        layout_region(img, *BALLOON_AROUND), BALLOON_FRONT, 24).sum()
+        layout_region(img, *BALLOON_AROUND), BALLOON_FRONT, 24).sum() - near(
+        layout_region(img, *FRAME), BALLOON_FRONT, 24).sum()
     outline = near(layout_region(img, *BALLOON_AROUND), BALLOON_BACK, 30).sum() - near(
         layout_region(img, *BALLOON_BODY), BALLOON_BACK, 30).sum()
     if body < 0.6 or body_elsewhere > 50 or outline < 600:
@@ -432,19 +456,16 @@ def runs(mask):
 def check_agreement(path):
     img = load(path)
     left, top, right, bottom = AGREEMENT
-    # The frame: the demo window texture's corner slices at the window's corners.
-    for name, (x, y) in {"top-left corner": (left + 20, top + 20),
-                         "bottom-right corner": (right - 20, bottom - 20)}.items():
-        got = np.median(patch(img, *to_screen(x, y)), axis=0)
-        if not near(got[None, :], SLICES[name], 24)[0]:
-            fail(f"agreement: the frame's {name} at layout ({x:.0f}, {y:.0f}) is {got.round()} "
-                 f"(expected {SLICES[name]})")
+    # The frame: the demo window texture's border, title band and body.
+    for text in check_frame(img, *to_screen(left, top), *to_screen(right, bottom)):
+        fail("agreement: the frame: " + text)
     # The body panel, right of the body's short last lines: the frame's
-    # centre shows through the demo panel texture.
+    # body shows through the demo panel texture (under the list bar's faint
+    # inset).
     bar = AGREEMENT_BAR
     got = np.median(layout_region(img, 720, bar[3] - 160, 840, bar[3] - 20), axis=0)
-    if not near(got[None, :], SLICES["centre"], 16)[0]:
-        fail(f"agreement: the body panel is {got.round()} (expected the frame's centre {SLICES['centre']})")
+    if not near(got[None, :], BODY, 20)[0]:
+        fail(f"agreement: the body panel is {got.round()} (expected the frame's body {BODY})")
     # The title above the panel, in its colour, and nowhere on the panel.
     title = near(layout_region(img, left + 150, top + 28, right - 150, bar[1]), TITLE_COLOR, 40).sum()
     panel = layout_region(img, bar[0], bar[1] + 6, THUMB_X - 4, bar[3])
@@ -465,7 +486,7 @@ def check_agreement(path):
     x1, y1 = to_screen(right - 40, bottom - 8)
     band = img[int(y0):int(y1), int(x0):int(x1)]
     help_text = near_2d(band, BODY_COLOR, 40).sum()
-    prompts = near_2d(band, PROMPT_COLOR, 40)
+    prompts = (sum(near_2d(band, c, 20) for c in PROMPT_COLORS) > 0)
     glyphs = runs(prompts.sum(axis=0) > 0)
     if help_text < 100 or prompts.sum() < 400 or glyphs < 4:
         fail(f"agreement: help line with {help_text} text pixels and {prompts.sum()} prompt pixels in {glyphs} "
@@ -577,11 +598,13 @@ def check_fieldmap(path):
     dark = int((plate.max(axis=2) < 110).sum())
     print(f"fieldmap: plate mean {plate.mean():.0f} (ground {ground.mean():.0f}), {light} light and {dark} dark pixels")
     # White at half alpha over the ground lifts the plate some 60 levels;
-    # the four glyphs take hundreds of its pixels, the plate's light the rest.
+    # the four glyphs (at the text block's glyph size of 30 units, each as
+    # wide as its letter) take a couple of hundred of its pixels, the
+    # plate's light the rest; no dark pixel lies on the plate without them.
     if plate.mean() < ground.mean() + 25 or light < 2000:
         fail(f"fieldmap: no plate at {PLATE} (mean {plate.mean():.0f} against the ground's {ground.mean():.0f})")
-    if dark < 300:
-        fail(f"fieldmap: no text on the plate ({dark} dark pixels, expected at least 300)")
+    if dark < 150:
+        fail(f"fieldmap: no text on the plate ({dark} dark pixels, expected at least 150)")
 
 
 # The play-through's moments: each from the first log line matching its start
@@ -605,31 +628,22 @@ MOMENTS = (
 MOMENT_AFTER = {"talk": r"item window: closed$", "camp": r"battle: flow k11$"}
 
 # The title's menu: the script's select window, drawn in the demo window
-# texture's nine slices and centred on the screen; screen points in the
-# middle of each slice (its slices are some 47 pixels across, the points 18
-# or more from their edges), where any renderer shows the slice's flat texel
-# whatever its filtering.
-TITLE_SLICES = {
-    "top-left corner": (545, 290), "top edge": (640, 290), "top-right corner": (735, 290),
-    "left edge": (545, 365), "right edge": (735, 365),
-    "bottom-left corner": (545, 430), "bottom edge": (640, 430), "bottom-right corner": (735, 430),
-}
-# The help line's prompt glyph ("Quit") at the bottom right, in the prompt
-# textures' magenta, and two dark corners where the title map draws nothing.
+# texture's nine slices and centred on the screen: its frame's screen edges
+# (left, top, right, bottom), each side crossed for the border.
+TITLE_FRAME = (527, 272, 753, 447)
+# The help line's prompt glyph ("Quit", the pad's B button in the play-
+# through's pad set-up) at the bottom right, and two dark corners where the
+# title map draws nothing.
 TITLE_PROMPT = (940, 570, 1100, 620)
 TITLE_DARK = ((0, 0, 400, 220), (880, 0, 1280, 220))
 
 
 def check_title(img):
-    wrong = []
-    for name, (x, y) in TITLE_SLICES.items():
-        got = np.median(patch(img, x, y), axis=0)
-        if not near(got[None, :], SLICES[name], 24)[0]:
-            wrong.append(f"{name} at ({x}, {y}) is {got.round()} (expected {SLICES[name]})")
+    wrong = check_frame(img, *TITLE_FRAME)
     x0, y0, x1, y1 = TITLE_PROMPT
-    prompt = int(near(img[y0:y1, x0:x1].reshape(-1, 3), PROMPT_COLOR, 40).sum())
-    if prompt < 100:
-        wrong.append(f"{prompt} prompt glyph pixels in {TITLE_PROMPT} (expected at least 100)")
+    prompt = prompt_pixels(img[y0:y1, x0:x1].reshape(-1, 3))
+    if prompt < 40:
+        wrong.append(f"{prompt} prompt glyph pixels in {TITLE_PROMPT} (expected at least 40)")
     for x0, y0, x1, y1 in TITLE_DARK:
         if img[y0:y1, x0:x1].mean() > 12:
             wrong.append(f"the corner {(x0, y0, x1, y1)} is not dark (mean {img[y0:y1, x0:x1].mean():.0f})")
@@ -742,6 +756,12 @@ def check_result(img):
 # camp screen, seen in the side strips that the screens' panels leave free;
 # the field's sky is blue, the battle's stage warm, the title black.
 CAMP_SIDES = ((0, 40, 160, 590), (1120, 40, 1280, 590))
+# The camp screens' help bar along the bottom (the layout's help bar set,
+# 1280 x 40 units in the demo menu panel 1's green, shown at y 596-624 over x
+# 166-1114): its rows, inside it, away from its ends. Only an open camp
+# screen draws it, so a shot taken before the menu has faded in fails; the
+# field under the menu shows no green this saturated there.
+CAMP_HELP_BAR = (240, 602, 1040, 618)
 
 
 def check_camp(img):
@@ -754,7 +774,13 @@ def check_camp(img):
         figures.append(f"{grey:.2f}")
         if grey < 0.9:
             wrong.append(f"{grey:.2f} of the side strip {(x0, y0, x1, y1)} in the menu background (expected 0.9)")
-    return wrong, f"background sides {' '.join(figures)}"
+    x0, y0, x1, y1 = CAMP_HELP_BAR
+    bar = img[y0:y1, x0:x1].reshape(-1, 3)
+    r, g, b = bar[:, 0], bar[:, 1], bar[:, 2]
+    green = float(((g > 100) & (g > r + 50) & (g > b + 60)).mean())
+    if green < 0.6:
+        wrong.append(f"{green:.2f} of the help bar {CAMP_HELP_BAR} in the menu panel's green (expected 0.6)")
+    return wrong, f"background sides {' '.join(figures)}, help bar {green:.2f}"
 
 
 MOMENT_CHECKS = {"title": check_title, "field": check_field, "talk": check_talk, "battle": check_battle,

@@ -121,6 +121,8 @@ void StartActInfoTasks() {
   if (gText == nullptr) gText = new CFontString();
   gText->colors = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
   gText->glyphWidth = gText->glyphHeight = 30;
+  // Each letter takes its own width: the action's word reads as a word.
+  gText->proportional = true;
   if (gPanelTexture == nullptr) {
     gPanelTexture = new CSysTexObj();
     gPanelTexture->Init("U_USUALFIEINFO00", nullptr);

@@ -314,7 +314,16 @@ struct TextHolder {
   float width = 0, height = 0;
 };
 
+// The settings a font text was laid out with.
+struct FontLayoutKey {
+  float glyphWidth = 0, glyphHeight = 0, charSpacing = 0, lineSpacing = 0;
+  int32_t revealWait = 0;
+  bool proportional = false, keepIconSize = false, rubyBand = false, shadow = false;
+  bool operator==(const FontLayoutKey&) const = default;
+};
+
 struct FontHolder : TextHolder {
+  FontLayoutKey laidOut;
   CFontString text;
   Matrix4 matrix;
   uint32_t colour = 0xFFFFFFFFu;
@@ -418,10 +427,6 @@ void UpdateFontText(const EffectParam& p, const EffectArg& a, FontHolder* f) {
   f->colour = PackColour(colour);
   CFontString& s = f->text;
   const std::string text = BlockText(*f);
-  if (text != f->shown) {
-    f->shown = text;
-    s.SetText(text.c_str());
-  }
   const auto flags = BlockValue<uint32_t>(b, 12);
   s.keepIconSize = flags & 1;
   s.proportional = !(flags & 2);
@@ -438,6 +443,18 @@ void UpdateFontText(const EffectParam& p, const EffectArg& a, FontHolder* f) {
   s.charSpacing = BlockValue<float>(b, 92);
   s.lineSpacing = BlockValue<float>(b, 96);
   s.textAlpha = BlockValue<float>(b, 84);
+  if (const auto wait = BlockValue<int32_t>(b, 28)) s.revealWait = wait;
+  // The text is laid out with the block's settings (glyph size, spacing,
+  // proportional and the other flags): laid out again when the text or any
+  // of them changed, so a text set before its settings is not left laid out
+  // with the defaults.
+  const FontLayoutKey key{s.glyphWidth,   s.glyphHeight,  s.charSpacing, s.lineSpacing, s.revealWait,
+                          s.proportional, s.keepIconSize, s.rubyBand,    s.shadow};
+  if (text != f->shown || !(key == f->laidOut)) {
+    f->shown = text;
+    f->laidOut = key;
+    s.SetText(text.c_str());
+  }
   const Matrix4& m = f->matrix;
   s.posX = m.m[3][0];
   s.posY = m.m[3][1];
@@ -450,7 +467,6 @@ void UpdateFontText(const EffectParam& p, const EffectArg& a, FontHolder* f) {
   const float x = BlockValue<float>(b, 52);
   if (GetTextLanguage() == 2 && (x == 416.0f || x == 417.0f)) align = 180;
   if (align != 0) s.AlignLines(align);
-  if (const auto wait = BlockValue<int32_t>(b, 28)) s.revealWait = wait;
   s.ApplyAlign();
   const CFontString::Size size = s.GetSize();
   f->width = size.width;

@@ -13,6 +13,7 @@
 #include "field/object/effect_test_util.h"
 #include "field/object/parts_params.h"
 #include "gfx/device/front/front_test_env.h"
+#include "ui/text/font/font_string.h"
 
 namespace {
 
@@ -314,6 +315,36 @@ TEST_F(PolygonKinds, ATextPlateShowsItsTextsWithOrWithoutThePolygon) {
   EXPECT_EQ(PolygonVertices(h, &count), nullptr) << "kind 0 only";
   float w = 0.0f;
   EXPECT_FALSE(SceneObjectGetTextSize(0, 0, &w, &w));
+}
+
+// The font text is laid out with its block's settings, also when the text
+// came before them (as a script sets it), and again when a setting changes.
+TEST_F(PolygonKinds, APlateTextIsLaidOutWithItsBlocksSettings) {
+  EffectParam p;
+  InitEffectParamsForKind(&p, 7);
+  const uint64_t h = Make(p);
+  uint8_t* font = SceneObjectGetTextBlock(h, 0);
+  ASSERT_NE(font, nullptr);
+  SceneObjectSetPlateText(h, 0, "Demo", false);
+  font[136] = 1;  // shown
+  const auto expected = [](float glyph) {
+    CFontString t;
+    t.glyphWidth = t.glyphHeight = glyph;
+    t.charSpacing = t.lineSpacing = 2.0f;
+    t.proportional = true;
+    t.SetText("Demo");
+    return t.GetSize();
+  };
+  for (const float glyph : {30.0f, 20.0f}) {
+    SCOPED_TRACE(glyph);
+    std::memcpy(font + 16, &glyph, 4);
+    std::memcpy(font + 20, &glyph, 4);
+    WorkSceneObjectPhase(7, 0);
+    float w = 0.0f, hgt = 0.0f;
+    ASSERT_TRUE(SceneObjectGetTextSize(h, 0, &w, &hgt));
+    EXPECT_FLOAT_EQ(w, expected(glyph).width);
+    EXPECT_FLOAT_EQ(hgt, expected(glyph).height);
+  }
 }
 
 }  // namespace

@@ -58,6 +58,8 @@ void ChatNoticeInit() {
   if (gTitle == nullptr) gTitle = new CFontString();
   gTitle->colors = {0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu, 0xFFFFFFFFu};
   gTitle->glyphWidth = gTitle->glyphHeight = 30;
+  // Each letter takes its own width: a skit's title is a line of words.
+  gTitle->proportional = true;
   gTitle->SetText(gNotice.title.c_str());
   gTitle->ApplyAlign();
   for (int i = 0; i < 4; ++i) {

@@ -1,6 +1,7 @@
 // The menu framework's demo data.
 #include "tools/demodata/demo_menu.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -15,7 +16,9 @@
 #include "tools/demo_system_menus.h"
 #include "tools/demo_theater_menus.h"
 #include "tools/menu_layout_writer.h"
+#include "tools/model_pack_writer.h"
 #include "tools/texture_block_writer.h"
+#include "tools/window_resource_writer.h"
 
 namespace tools::demodata {
 
@@ -41,6 +44,41 @@ Bytes Pointer() {
       pixels.insert(pixels.end(), {250, 250, 250, uint8_t(inside ? 0xFF : 0)});
     }
   return WriteDds(DdsBgra32(32, 32, 1), pixels);
+}
+
+// A menu panel (blue, green, red: its colour half-way down): 64 x 64, a
+// vertical gradient from a lighter top to a darker foot, with a light rule
+// along its top row and a dark one along its bottom row. Panels are
+// stretched over sprites of any size, so the panel has no left and right
+// rims, whose width would change with the sprite's.
+Bytes Panel(uint8_t b, uint8_t g, uint8_t r) {
+  constexpr uint32_t kSide = 64;
+  Bytes pixels;
+  for (uint32_t y = 0; y < kSide; ++y) {
+    const float t = (float(y) + 0.5f) / kSide;
+    const float k = y < 2 ? 1.45f : y >= kSide - 2 ? 0.55f : 1.18f - 0.36f * t;
+    const auto shade = [k](uint8_t c) { return uint8_t(std::min(255.0f, std::round(float(c) * k))); };
+    for (uint32_t x = 0; x < kSide; ++x) pixels.insert(pixels.end(), {shade(b), shade(g), shade(r), 0xFF});
+  }
+  return WriteDds(DdsBgra32(kSide, kSide, 1), pixels);
+}
+
+// An icon of one colour (blue, green, red) at the sizes the solid ones had:
+// a bevelled tile, its rim darker, its face lighter towards the top left,
+// so that an icon magnified over a menu row reads as a raised button.
+Bytes Icon(uint8_t b, uint8_t g, uint8_t r, uint32_t width = 8, uint32_t height = 8) {
+  Bytes pixels;
+  for (uint32_t y = 0; y < height; ++y)
+    for (uint32_t x = 0; x < width; ++x) {
+      const bool rim = x == 0 || y == 0 || x + 1 == width || y + 1 == height;
+      const float t = (float(x) / float(width) + float(y) / float(height)) / 2.0f;
+      const float k = rim ? 0.55f : 1.25f - 0.45f * t;
+      const auto shade = [k](uint8_t c) {
+        return uint8_t(std::min(255.0f, std::round(float(c) * k + 20.0f * (k - 0.55f))));
+      };
+      pixels.insert(pixels.end(), {shade(b), shade(g), shade(r), 0xFF});
+    }
+  return WriteDds(DdsBgra32(width, height, 1), pixels);
 }
 
 struct DemoTexture {
@@ -107,7 +145,11 @@ bool WriteDemoMenuFiles(const std::string& folder) {
       if (std::string(t.name) == "U_COMALLCUR00")
         block.textures2D.push_back({t.name, 32, 32, 1, Pointer()});
       else if (std::string(t.name) == "U_ICONSORT00")  // 16 x 8: its quads stand apart in the draw log
-        block.textures2D.push_back({t.name, 16, 8, 1, Solid(t.b, t.g, t.r, 0xFF, 16, 8)});
+        block.textures2D.push_back({t.name, 16, 8, 1, Icon(t.b, t.g, t.r, 16, 8)});
+      else if (std::string(t.name).rfind("U_ICON", 0) == 0)
+        block.textures2D.push_back({t.name, 8, 8, 1, Icon(t.b, t.g, t.r)});
+      else if (std::string(t.name).rfind("U_MENUPANEL0", 0) == 0)
+        block.textures2D.push_back({t.name, 64, 64, 1, Panel(t.b, t.g, t.r)});
       else
         block.textures2D.push_back({t.name, 8, 8, 1, Solid(t.b, t.g, t.r)});
     }
@@ -115,10 +157,14 @@ bool WriteDemoMenuFiles(const std::string& folder) {
     const std::string base = folder + "/UI/" + d.file;
     if (!Write(base + ".txm", files.header) || !Write(base + ".txv", files.data)) return false;
   }
-  const ModelPackFiles model = DemoModelPack();
+  // The menu background is the demo model; the cursor's effects are the
+  // demo model shrunk to a speck (the cursor draws them over the menu's
+  // windows, where the full model's opaque quad hid the windows' corners).
+  const ModelPackFiles model = DemoModelPack(), speck = WriteModelPack(DemoModelEntries(kDemoEffectSpeck));
   for (const char* name : {"MenuParticle2", "MenuParticle3", "MenuParticleBG"}) {
+    const ModelPackFiles& files = std::string(name) == "MenuParticleBG" ? model : speck;
     const std::string base = folder + "/UI/" + name;
-    if (!Write(base + ".dat", model.model) || !Write(base + ".dav", model.texture)) return false;
+    if (!Write(base + ".dat", files.model) || !Write(base + ".dav", files.texture)) return false;
   }
   return true;
 }

@@ -9,6 +9,7 @@
 
 #include "tools/dds_writer.h"
 #include "tools/demo_menu_tables.h"
+#include "tools/demodata/demo_prompt_glyphs.h"
 #include "tools/dlc_writer.h"
 #include "tools/font_writer.h"
 #include "tools/text_writer.h"
@@ -506,21 +507,6 @@ std::vector<std::string> DemoCharacters() {
   return characters;
 }
 
-// Prompt glyph textures: one opaque magenta that no other part of the demo
-// scene shows, so the glyphs can be found on screen.
-TextureBlockFiles IconTexture(const std::string& label) {
-  Bytes texels(16 * 16 * 4);
-  for (size_t i = 0; i < texels.size(); i += 4) {
-    texels[i] = 0xE0;      // blue
-    texels[i + 1] = 0x10;  // green
-    texels[i + 2] = 0xE0;  // red
-    texels[i + 3] = 0xFF;
-  }
-  TextureBlockDesc block;
-  block.textures2D.push_back({label, 16, 16, 1, WriteDds(DdsBgra32(16, 16, 1), texels)});
-  return WriteTextureBlock(block);
-}
-
 bool WritePair(const std::string& folder, const std::string& name, const TextureBlockFiles& files) {
   return Write(folder + "/UI/" + name + ".txm", files.header) && Write(folder + "/UI/" + name + ".txv", files.data);
 }
@@ -575,9 +561,11 @@ bool WriteDemoText(const std::string& folder) {
       !Write(folder + "/language/EULA/pptitle.txt", text(kPrivacyTitleLine)) ||
       !Write(folder + "/language/EULA/windowhelp.txt", text(kHelpLine)))
     return false;
-  return WritePair(folder, "IconBtn360", IconTexture("U_ICONBTN36000")) &&
-         WritePair(folder, "IconBtnPS3", IconTexture("U_ICONBTNPS300")) &&
-         WritePair(folder, "VRAXFONTPC", IconTexture("U_VRAXFONTPC")) && WritePair(folder, "EventMap", eventMap) &&
+  // The prompt glyphs: the pads' buttons and the PC key caps (the renderer
+  // opened, since the font set was made with it).
+  return WritePair(folder, "IconBtn360", WritePadGlyphTexture(*renderer, 0)) &&
+         WritePair(folder, "IconBtnPS3", WritePadGlyphTexture(*renderer, 1)) &&
+         WritePair(folder, "VRAXFONTPC", WriteKeyGlyphTexture(*renderer)) && WritePair(folder, "EventMap", eventMap) &&
          WritePair(folder, "EventMap_E", eventMap) &&
          WriteDLCFolder(folder + "/DLC", {{"costume_bok.txt", costume}, {"item_1700.txt", granted}},
                         {{"costume_bok.dat", Bytes(64, 0x11)}});

@@ -546,6 +546,11 @@ void BTL::CBtl2DString::Draw() {
   batch->Begin(CSysPrimitive::kTriangleStrip);
   add();
   if (shadow_) {
+    // The text pass starts a strip of its own: without the cut the strip
+    // would run on from the shadow's last glyph to the text's first one,
+    // drawing two slivers across the whole line.
+    const uint16_t cut = 0xFFFF;
+    batch->AddVerticesIndexed(nullptr, 0, &cut, 1);
     for (int i = 0; i < n; ++i) {
       gVertices[i].x -= 2.0f;
       gVertices[i].y -= 2.0f;

@@ -104,14 +104,17 @@ TEST_F(Batch, StripIndicesTextureCoordinatesAndShadow) {
   s.SetText("AB");
   s.SetPosition(100, 200);
   s.Draw();
-  // Shadow and text: 8 vertices twice, 8 + 2 - 1 = 9 indices twice.
+  // Shadow and text: 8 vertices twice, 8 + 2 - 1 = 9 indices twice, with
+  // a cut between the passes (else the strip joins the shadow's last glyph
+  // to the text's first one with two stray triangles).
   ASSERT_EQ(batch.GetVertexCount(), 16);
-  ASSERT_EQ(batch.GetIndexCount(), 18);
+  ASSERT_EQ(batch.GetIndexCount(), 19);
   const uint16_t* idx = batch.GetIndices();
   const uint16_t want[9] = {0, 1, 2, 3, 0xFFFF, 4, 5, 6, 7};
+  EXPECT_EQ(idx[9], 0xFFFF);
   for (int i = 0; i < 9; ++i) {
     EXPECT_EQ(idx[i], want[i]) << i;
-    EXPECT_EQ(idx[9 + i], want[i] == 0xFFFF ? 0xFFFF : want[i] + 8) << i;
+    EXPECT_EQ(idx[10 + i], want[i] == 0xFFFF ? 0xFFFF : want[i] + 8) << i;
   }
   const SysPrimitiveVertex* v = batch.GetVertices();
   // Shadow pass at +2, +2, black at half alpha.
