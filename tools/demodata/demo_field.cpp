@@ -152,14 +152,14 @@ void AddDemoEnvironment(std::map<uint32_t, MapPackEntry>* e) {
 // sprite, all effect packs of the map (field-area codes, read in place from
 // the named entries 52, 53 and 54).
 void AddDemoGadgets(std::map<uint32_t, MapPackEntry>* e) {
-  const auto pack = [](const char* name, float scale) {
-    std::array<Bytes, 10> parts = DemoModelEntries(scale);
+  const auto pack = [](const char* name, float scale, const DemoModelLook& look) {
+    std::array<Bytes, 10> parts = DemoModelEntries(scale, look);
     return WriteModelEffectPack(name, std::string(name) + "/MDL_GADGET",
                                 std::vector<Bytes>(parts.begin(), parts.end()));
   };
-  (*e)[52] = {"F_VIL00.DAT", "", pack("F_VIL00", 60.0f)};
-  (*e)[53] = {"F_VIX00.DAT", "", pack("F_VIX00", 100.0f)};
-  (*e)[54] = {"F_SEA00.DAT", "", DemoPlatePack("F_SEA00", kDemoModelTexture, "F_VIX00/MDL_GADGET")};
+  (*e)[52] = {"F_VIL00.DAT", "", pack("F_VIL00", 60.0f, DemoLampLook(60.0f))};
+  (*e)[53] = {"F_VIX00.DAT", "", pack("F_VIX00", 100.0f, DemoWindmillLook(100.0f))};
+  (*e)[54] = {"F_SEA00.DAT", "", DemoPlatePack("F_SEA00", kDemoWindmillTexture, "F_VIX00/MDL_GADGET")};
   std::vector<GadgetPlacementRow> rows(5);
   for (int i = 0; i < 3; ++i) {
     rows[size_t(i)].key = "DMAP_LAMPS";
@@ -213,7 +213,7 @@ Bytes DemoMapPack() {
   // Each model part's model file in its entry, its texture file in the
   // named entry of its name.
   const ModelPackFiles ground = DemoGroundPack(4000);
-  const ModelPackFiles prop = WriteModelPack(DemoModelEntries(100.0f));
+  const ModelPackFiles prop = WriteModelPack(DemoModelEntries(100.0f, DemoGateLook(100.0f)));
   e[50] = {"MDL_DMAP_GROUND.TXV", "", ground.texture};
   e[51] = {"MDL_DMAP_PROP.TXV", "", prop.texture};
   AddDemoGadgets(&e);
@@ -386,7 +386,7 @@ Bytes CommonPartsPack() {
   // The world map's compass (the navigation window's).
   d.members.push_back(
       {"name=E_A015_COMPASS", WritePackedStored(WriteEffectPack("E_A015_COMPASS", {{"TEX", "tex", {1, 2, 3, 4}}}))});
-  std::array<Bytes, 10> box = DemoModelEntries(60.0f);
+  std::array<Bytes, 10> box = DemoModelEntries(60.0f, DemoChestLook(60.0f));
   d.members.push_back({"name=DEMO_BOX", WritePackedStored(WriteModelEffectPack("DEMO_BOX", "DEMO_BOX/MDL_GADGET",
                                                                                {box.begin(), box.end()}))});
   return WriteKwzcZlib(WriteCharaPack(d));
