@@ -670,10 +670,13 @@ if [ -f "$tmp/draws.txt" ]; then
       END { for (d in pr) if (pr[d] ~ /^(59000|57000|54100|58000)$/ && vp[d] != tg[d]) print d }' "$tmp/draws.txt" | tr '\n' ' ')
     [ -z "$cut" ] || fail "scene: frame $f post draws $cut do not cover their target"
     # The character's draws are the render model manager's (programs 1000
-    # and 3000) on the demo texture, its glow blended (in the mirror too).
+    # and 3000) on its 4 x 4 palette: its quad (4), its face (3), its body
+    # and its limbs (strips of solids, some hundreds of indices each), then
+    # its blended shadow (a disc of 16 triangles: 64 indices, in the mirror
+    # too).
     [ $f = 3 ] || chara=$(sed -n "s/^frame $f draw [0-9]* indexed count \([0-9]*\) .* blend \([01]\) depth 1 program \([13]000\) set [0-9a-f]* tex0 2d 4x4$/\3:\1:\2/p" "$tmp/draws.txt" | tr '\n' ' ')
-    [ $f = 3 ] || [[ "$chara" == *"3000:4:0 3000:3:0 3000:3:1 "* ]] ||
-      fail "scene: frame $f character draws '$chara' (expected its quad, face and blended glow)"
+    [ $f = 3 ] || [[ "$chara" =~ "3000:4:0 3000:3:0 3000:"[0-9]{3,}":0 3000:"[0-9]{2,}":0 3000:64:1 " ]] ||
+      fail "scene: frame $f character draws '$chara' (expected its quad, face, body, limbs and blended shadow)"
     # The models are drawn by the model state (program 2000): the demo
     # model's quad, face and glow, twice, and the ground.
     grep -q "^frame $f draw [0-9]* indexed .* program 12100 " "$tmp/draws.txt" ||
