@@ -1448,14 +1448,19 @@ registry_start=$(printf '%s\n' "$battle_log" | sed -n 's/^models \([0-9]*, motio
 registry_end=$(printf '%s\n' "$battle_log" | sed -n 's/^models \([0-9]*, motions [0-9]*\) after the tear-down$/\1/p')
 [ -n "$registry_start" ] && [ "$registry_start" = "$registry_end" ] ||
   fail "battle: models and motions '${registry_start:-?}' at the start, '${registry_end:-?}' after the tear-down"
-# The units' characters draw the demo model: in every logged fighting frame
-# the render model manager's passes (program 3000 on the demo texture: the
-# quad, the face and the blended glow) of each of the six units.
+# The units' characters draw the demo figures: in every logged fighting
+# frame the render model manager's passes (program 3000 on a 4 x 4 palette)
+# of each of the six units: its quad (4 indices), its face (3), its body
+# and its limbs (opaque strips, their counts the figure's), and its blended
+# shadow (64).
 if [ -f "$tmp/battle-draws.txt" ]; then
   unit_draws=$(sed -n 's/^frame \([0-9]*\) draw [0-9]* indexed count \([0-9]*\) .* blend \([01]\) depth 1 program 3000 set [0-9a-f]* tex0 2d 4x4$/\1 \2:\3/p' \
     "$tmp/battle-draws.txt" | sort | uniq -c | awk '{print $2 "x" $1 "-" $3}' | tr '\n' ' ')
-  [[ "$unit_draws" =~ ^([0-9]+)x6-3:0\ ([0-9]+)x6-3:1\ ([0-9]+)x6-4:0\ ([0-9]+)x6-3:0\ ([0-9]+)x6-3:1\ ([0-9]+)x6-4:0\ ([0-9]+)x6-3:0\ ([0-9]+)x6-3:1\ ([0-9]+)x6-4:0\ $ ]] ||
-    fail "battle: the units' model draws (frame x units - count:blend) '$unit_draws' (expected three frames of the six units' quad, face and glow)"
+  whole=$(printf '%s\n' $unit_draws | awk -F'[x-]' '{ n[$1] += 0; if ($3 == "4:0") q[$1] += $2; else if ($3 == "3:0") f[$1] += $2;
+    else if ($3 == "64:1") g[$1] += $2; else if ($3 ~ /:0$/) p[$1] += $2; else o[$1] += $2 }
+    END { for (k in n) if (q[k] == 6 && f[k] == 6 && g[k] == 6 && p[k] == 12 && !o[k]) c++; print c + 0 }')
+  [ "$whole" = 3 ] ||
+    fail "battle: the units' model draws (frame x units - count:blend) '$unit_draws' (expected three frames of the six units' quad, face, body, limbs and shadow)"
   # Those draws use the camera's view of their frames: through it they
   # stand where the units were made.
   check_unit_view "$tmp/battle-draws.txt" "$tmp/battle.err" "-885.5,-442.7;0,550;-550,330" >/dev/null ||

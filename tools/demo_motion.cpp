@@ -186,6 +186,20 @@ Bytes DemoPartyPack(const char* model, bool trailTexture) {
   return WriteCharaPack(d);
 }
 
+Bytes DemoFieldBodies() {
+  const float s = kDemoBattleBodyScale;
+  const std::pair<const char*, DemoModelLook> bodies[4] = {{"DEMO_WOLF_BODY", DemoWolfLook(s)},
+                                                           {"DEMO_PERSON_BODY", DemoPersonLook(DemoRole::kPerson1, s)},
+                                                           {"DEMO_SHOP_BODY", DemoPersonLook(DemoRole::kShopkeeper, s)},
+                                                           {"DEMO_CARDS_BODY", DemoPersonLook(DemoRole::kPerson2, s)}};
+  std::vector<RegistryModel> models;
+  for (const auto& [name, look] : bodies) {
+    const std::array<Bytes, 10> body = DemoModelEntries(s, look);
+    models.push_back(DrawableBodyModel(name, s, &body));
+  }
+  return WriteModelRegistryPack(models);
+}
+
 Bytes DemoChrTable() {
   ChrRowDesc row;
   row.name = "DEMO_PC";
@@ -205,11 +219,15 @@ Bytes DemoChrTable() {
     party.skeleton = "BB_DEMO";
     rows.push_back(party);
   }
-  // The demo map's person and wolf symbol wear the bodies of two party
-  // members' packs and stand and walk by the demo NPC motions (as do the
-  // world map's field enemy and its vehicles).
+  // The demo map's leader wears the body of a party member's pack, its
+  // person, townspeople and wolf symbol the map pack's own bodies
+  // (DemoFieldBodies); all stand and walk by the demo NPC motions (as do
+  // the world map's field enemy and its vehicles).
   for (const auto& [name, body] : {std::pair<const char*, const char*>{"DMAP_LEADER", "MIV_C000_BODY"},
-                                   std::pair<const char*, const char*>{"DEMO_WOLF", "DUL_C000_BODY"},
+                                   std::pair<const char*, const char*>{"DEMO_WOLF", "DEMO_WOLF_BODY"},
+                                   std::pair<const char*, const char*>{"DEMO_PERSON", "DEMO_PERSON_BODY"},
+                                   std::pair<const char*, const char*>{"DEMO_SHOP", "DEMO_SHOP_BODY"},
+                                   std::pair<const char*, const char*>{"DEMO_CARDS", "DEMO_CARDS_BODY"},
                                    // the world map's field enemy, its body a symbol model of
                                    // "chara/field2.dat"
                                    std::pair<const char*, const char*>{"DEMO_FIELD_WOLF", "DEMO_FIELD_WOLF_BODY"},

@@ -16,6 +16,7 @@
 #include "tools/demodata/demo_world.h"
 #include "tools/demo_map_program.h"
 #include "tools/demo_model.h"
+#include "tools/demo_motion.h"
 #include "tools/demo_path_program.h"
 #include "tools/demo_plate_script.h"
 #include "tools/effect_pack_writer.h"
@@ -35,9 +36,10 @@
 
 namespace tools::demodata {
 namespace {
-Bytes FieldPack(const std::string& member) {
+Bytes FieldPack(const std::string& member, bool bodies = false) {
   CharaPackDesc d;
   d.members = {{"name=" + member, Bytes(256, 0x5A)}};
+  if (bodies) d.models = DemoFieldBodies();
   return WriteKwzcZlib(WriteCharaPack(d));
 }
 
@@ -397,7 +399,7 @@ std::vector<std::pair<std::string, Bytes>> DemoFieldPackEntries() {
   return {{"commonparts.dat", CommonPartsPack()},
           {"title.dat", FieldPack("TITLE_PART")},
           {"zzz_c.dat", FieldPack("ZZZ_C_PART")},
-          {"dmap.dat", FieldPack("DMAP_LEADER")}};
+          {"dmap.dat", FieldPack("DMAP_LEADER", true)}};
 }
 
 namespace {
@@ -421,7 +423,7 @@ std::vector<std::pair<std::string, Bytes>> DemoNpcEntries(bool damageNpcList) {
   const Bytes common = WriteNpcPack({list, WriteEnemyManage(tables), WriteMapObjects({}), boxKinds, pointKinds,
                                      WriteNpcCommon({{"walk", 60, 150, 500}}, {})});
   NpcVariantDesc person;
-  person.model = "DMAP_LEADER";
+  person.model = "DEMO_PERSON";
   person.x = 100;
   person.paramSet = "walk";
   person.motionMode = "WALK";
@@ -466,9 +468,9 @@ std::vector<std::pair<std::string, Bytes>> DemoNpcEntries(bool damageNpcList) {
   point.groups = {{3, {{4, 1}}}, {1, {{5, 1}, {6, 1}}}};
   // The town's shopkeeper and card player (entries 1 and 2), who stand,
   // each heard from a little further than the default talk radius.
-  const auto townsperson = [](int32_t x, int32_t z, int16_t facing) {
+  const auto townsperson = [](const char* model, int32_t x, int32_t z, int16_t facing) {
     NpcVariantDesc v;
-    v.model = "DMAP_LEADER";
+    v.model = model;
     v.x = x;
     v.z = z;
     v.facing = facing;
@@ -476,9 +478,9 @@ std::vector<std::pair<std::string, Bytes>> DemoNpcEntries(bool damageNpcList) {
     return v;
   };
   const NpcEntryDesc shopkeeper = {
-      kDemoShopkeeperId, "DEMO_SHOPKEEPER", {townsperson(kDemoShopkeeperX, kDemoShopkeeperZ, 90)}};
+      kDemoShopkeeperId, "DEMO_SHOPKEEPER", {townsperson("DEMO_SHOP", kDemoShopkeeperX, kDemoShopkeeperZ, 90)}};
   const NpcEntryDesc cardPlayer = {
-      kDemoCardPlayerId, "DEMO_CARD_PLAYER", {townsperson(kDemoCardPlayerX, kDemoCardPlayerZ, 270)}};
+      kDemoCardPlayerId, "DEMO_CARD_PLAYER", {townsperson("DEMO_CARDS", kDemoCardPlayerX, kDemoCardPlayerZ, 270)}};
   const Bytes people =
       WriteNpcPack({WriteNpcData({{kDemoPersonId, "DEMO_PERSON", {person}}, shopkeeper, cardPlayer}, {}),
                     WriteNpcMessages({{kDemoPersonId, PersonLines()}}),
