@@ -1,6 +1,7 @@
 #include "tools/demo_figures.h"
 
 #include <cmath>
+#include <cstddef>
 #include <utility>
 
 namespace tools {

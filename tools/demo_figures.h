@@ -6,8 +6,10 @@
 // village gate.
 #pragma once
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tools {
