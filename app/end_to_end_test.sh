@@ -1826,8 +1826,9 @@ end_case
 # The fight without the sword trail's texture ("--damage=trailtex": the
 # leader's battle model names a texture its pack lacks): the trail draws
 # nothing (no draw on the trail texture, no strip with restarts beyond the
-# HUD's glyphs on the battle font) and the fight runs to its victory and
-# end.
+# HUD's glyphs on the battle font and the figures' meshes, strips of solids
+# parted by restarts, on their 4 x 4 palettes by the model programs) and the
+# fight runs to its victory and end.
 mkdir -p "$tmp/trailtex"
 "$demodata" "$tmp/trailtex/Data64" --damage=trailtex >/dev/null || fail "demodata --damage=trailtex failed"
 write_settings trailtex
@@ -1842,12 +1843,14 @@ import re, sys
 lines = [l.rstrip("\n") for l in open(sys.argv[1], errors="replace")]
 draws = {}
 for l in lines:
-    m = re.fullmatch(r"frame (\d+) draw (\d+) .* tex0 (.*)", l)
+    m = re.fullmatch(r"frame (\d+) draw (\d+) .* program (\d+) set \S+ tex0 (.*)", l)
     if m:
-        draws[(m[1], m[2])] = m[3]
+        draws[(m[1], m[2])] = m[4] if m[4] == "2d 512x512" else m[3] + " " + m[4]
 strips = [re.fullmatch(r"frame (\d+) strip (\d+) restarts \d+", l) for l in lines]
 assert len(draws) > 0
-assert all(draws.get((m[1], m[2])) == "2d 512x512" for m in strips if m), [m[0] for m in strips if m]
+allowed = {"2d 512x512", "2000 2d 4x4", "3000 2d 4x4", "1000 2d 4x4"}
+assert all(draws.get((m[1], m[2])) in allowed for m in strips if m), \
+    [(m[0], draws.get((m[1], m[2]))) for m in strips if m and draws.get((m[1], m[2])) not in allowed]
 PY
 else
   fail "trailtex: no draw log written"
@@ -2069,8 +2072,10 @@ for f in frames:
     at = [origins.get((f, i)) for i, _ in draws[f]]
     for place in lamps + arms + [(600, 0, 600)]:
         assert place in at, (f, place, at)
-    # No lamp model drawn at the shared effect's origin beyond the map's prop.
-    assert at.count((0, 0, 0)) == 2 and at.count((0, 100, 0)) == 1, (f, at)
+    # No lamp model drawn at the shared effect's origin beyond the map's
+    # prop: its quad, body and shadow at the origin, its face and limb at
+    # its arm 100 up.
+    assert at.count((0, 0, 0)) == 3 and at.count((0, 100, 0)) == 2, (f, at)
     turns |= {h for i, h in draws[f] if origins.get((f, i)) == (600, 100, 600)}
 assert len(turns) >= 3, "the gadget's arm drawn with %d sets of constants" % len(turns)
 print("fieldmap: lamps and gadget in %d frames, the arm turning" % len(frames))
@@ -4178,8 +4183,9 @@ end_case
 # 50. The demo map's offscreen model: the fifth placement's program also
 # makes the loaded gadget model "F_VIX00/MDL_GADGET" as an offscreen model
 # (its quad at (1000, 200) in the 2D list). In the fieldmap case's draw log
-# each frame draws the model's three meshes (program 2000 on the demo
-# texture) into the effect system's 1024 x 1024 target, and after them, on
+# each frame draws the model's five meshes (quad, face, body, limb and
+# shadow, program 2000 on its 4 x 4 palette) into the effect system's
+# 1024 x 1024 target, and after them, on
 # the 800 x 450 screen, exactly one strip of 4 corners (program 30400,
 # blended by its alpha, depth off, whatever kind 4's screen copy before it
 # left) shows that target's texture.
@@ -4204,8 +4210,8 @@ for f, draws in sorted(frames.items()):
     quads = [i for i, d in draws.items() if d[6] == "2d 1024x1024"]
     if not into and not quads:
         continue
-    assert len(into) == 3 and all(draws[i][3] == "1024x1024" and draws[i][5:7] == ["2000", "2d 4x4"] for i in into), \
-        (f, "the model's three meshes into the target", [draws[i] for i in into])
+    assert len(into) == 5 and all(draws[i][3] == "1024x1024" and draws[i][5:7] == ["2000", "2d 4x4"] for i in into), \
+        (f, "the model's five meshes into the target", [draws[i] for i in into])
     assert len(quads) == 1 and quads[0] > max(into), (f, "one quad after the model", quads, into)
     q = draws[quads[0]]
     assert q[:3] == ["indexed", 4, 5] and q[3:6] == ["800x450", 1, "30400"] and q[7] == "2d 800x450", (f, q)
