@@ -1846,11 +1846,15 @@ for l in lines:
     m = re.fullmatch(r"frame (\d+) draw (\d+) .* program (\d+) set \S+ tex0 (.*)", l)
     if m:
         draws[(m[1], m[2])] = m[4] if m[4] == "2d 512x512" else m[3] + " " + m[4]
-strips = [re.fullmatch(r"frame (\d+) strip (\d+) restarts \d+", l) for l in lines]
+strips = [re.fullmatch(r"frame (\d+) strip (\d+) restarts (\d+)", l) for l in lines]
 assert len(draws) > 0
-allowed = {"2d 512x512", "2000 2d 4x4", "3000 2d 4x4", "1000 2d 4x4"}
-assert all(draws.get((m[1], m[2])) in allowed for m in strips if m), \
-    [(m[0], draws.get((m[1], m[2]))) for m in strips if m and draws.get((m[1], m[2])) not in allowed]
+# The glyphs, or a figure's mesh drawn by a model program (its shadow
+# caster's too, untextured): many solids, many restarts, where the trail's
+# strip has two.
+def allowed(m):
+    d = draws.get((m[1], m[2]), "")
+    return d == "2d 512x512" or (d.split(" ")[0] in ("1000", "2000", "3000") and int(m[3]) > 2)
+assert all(allowed(m) for m in strips if m), [(m[0], draws.get((m[1], m[2]))) for m in strips if m and not allowed(m)]
 PY
 else
   fail "trailtex: no draw log written"

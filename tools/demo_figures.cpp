@@ -195,7 +195,7 @@ FigureMesh Shadow(float scale, float radius) {
 DemoModelLook DemoPersonLook(DemoRole role, float scale) {
   Clothes c;
   switch (role) {
-    case DemoRole::kLeader: c = {{40, 80, 170}, {85, 72, 40}, {120, 70, 30}, {220, 180, 60}}; break;
+    case DemoRole::kLeader: c = {{40, 80, 170}, {110, 75, 35}, {120, 70, 30}, {220, 180, 60}}; break;
     case DemoRole::kFollower1: c = {{170, 40, 50}, {80, 70, 60}, {30, 25, 25}, {230, 230, 220}}; break;
     case DemoRole::kFollower2: c = {{50, 130, 70}, {110, 90, 60}, {220, 190, 110}, {200, 160, 60}}; break;
     case DemoRole::kPerson1: c = {{150, 110, 70}, {90, 75, 55}, {80, 55, 35}, {190, 170, 130}}; break;
