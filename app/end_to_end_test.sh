@@ -681,10 +681,13 @@ if [ -f "$tmp/draws.txt" ]; then
       END { for (d in pr) if (pr[d] ~ /^(59000|57000|54100|58000)$/ && vp[d] != tg[d]) print d }' "$tmp/draws.txt" | tr '\n' ' ')
     [ -z "$cut" ] || fail "scene: frame $f post draws $cut do not cover their target"
     # The character's draws are the render model manager's (programs 1000
-    # and 3000) on the demo texture, its glow blended (in the mirror too).
+    # and 3000) on its 4 x 4 palette: its quad (4), its face (3), its body
+    # and its limbs (strips of solids, some hundreds of indices each), then
+    # its blended shadow (a disc of 16 triangles: 64 indices, in the mirror
+    # too).
     [ $f = 3 ] || chara=$(sed -n "s/^frame $f draw [0-9]* indexed count \([0-9]*\) .* blend \([01]\) depth 1 program \([13]000\) set [0-9a-f]* tex0 2d 4x4$/\3:\1:\2/p" "$tmp/draws.txt" | tr '\n' ' ')
-    [ $f = 3 ] || [[ "$chara" == *"3000:4:0 3000:3:0 3000:3:1 "* ]] ||
-      fail "scene: frame $f character draws '$chara' (expected its quad, face and blended glow)"
+    [ $f = 3 ] || [[ "$chara" =~ "3000:4:0 3000:3:0 3000:"[0-9]{3,}":0 3000:"[0-9]{2,}":0 3000:64:1 " ]] ||
+      fail "scene: frame $f character draws '$chara' (expected its quad, face, body, limbs and blended shadow)"
     # The models are drawn by the model state (program 2000): the demo
     # model's quad, face and glow, twice, and the ground.
     grep -q "^frame $f draw [0-9]* indexed .* program 12100 " "$tmp/draws.txt" ||
@@ -1456,14 +1459,19 @@ registry_start=$(printf '%s\n' "$battle_log" | sed -n 's/^models \([0-9]*, motio
 registry_end=$(printf '%s\n' "$battle_log" | sed -n 's/^models \([0-9]*, motions [0-9]*\) after the tear-down$/\1/p')
 [ -n "$registry_start" ] && [ "$registry_start" = "$registry_end" ] ||
   fail "battle: models and motions '${registry_start:-?}' at the start, '${registry_end:-?}' after the tear-down"
-# The units' characters draw the demo model: in every logged fighting frame
-# the render model manager's passes (program 3000 on the demo texture: the
-# quad, the face and the blended glow) of each of the six units.
+# The units' characters draw the demo figures: in every logged fighting
+# frame the render model manager's passes (program 3000 on a 4 x 4 palette)
+# of each of the six units: its quad (4 indices), its face (3), its body
+# and its limbs (opaque strips, their counts the figure's), and its blended
+# shadow (64).
 if [ -f "$tmp/battle-draws.txt" ]; then
   unit_draws=$(sed -n 's/^frame \([0-9]*\) draw [0-9]* indexed count \([0-9]*\) .* blend \([01]\) depth 1 program 3000 set [0-9a-f]* tex0 2d 4x4$/\1 \2:\3/p' \
     "$tmp/battle-draws.txt" | sort | uniq -c | awk '{print $2 "x" $1 "-" $3}' | tr '\n' ' ')
-  [[ "$unit_draws" =~ ^([0-9]+)x6-3:0\ ([0-9]+)x6-3:1\ ([0-9]+)x6-4:0\ ([0-9]+)x6-3:0\ ([0-9]+)x6-3:1\ ([0-9]+)x6-4:0\ ([0-9]+)x6-3:0\ ([0-9]+)x6-3:1\ ([0-9]+)x6-4:0\ $ ]] ||
-    fail "battle: the units' model draws (frame x units - count:blend) '$unit_draws' (expected three frames of the six units' quad, face and glow)"
+  whole=$(printf '%s\n' $unit_draws | awk -F'[x-]' '{ n[$1] += 0; if ($3 == "4:0") q[$1] += $2; else if ($3 == "3:0") f[$1] += $2;
+    else if ($3 == "64:1") g[$1] += $2; else if ($3 ~ /:0$/) p[$1] += $2; else o[$1] += $2 }
+    END { for (k in n) if (q[k] == 6 && f[k] == 6 && g[k] == 6 && p[k] == 12 && !o[k]) c++; print c + 0 }')
+  [ "$whole" = 3 ] ||
+    fail "battle: the units' model draws (frame x units - count:blend) '$unit_draws' (expected three frames of the six units' quad, face, body, limbs and shadow)"
   # Those draws use the camera's view of their frames: through it they
   # stand where the units were made.
   check_unit_view "$tmp/battle-draws.txt" "$tmp/battle.err" "-885.5,-442.7;0,550;-550,330" >/dev/null ||
@@ -1829,8 +1837,9 @@ end_case
 # The fight without the sword trail's texture ("--damage=trailtex": the
 # leader's battle model names a texture its pack lacks): the trail draws
 # nothing (no draw on the trail texture, no strip with restarts beyond the
-# HUD's glyphs on the battle font) and the fight runs to its victory and
-# end.
+# HUD's glyphs on the battle font and the figures' meshes, strips of solids
+# parted by restarts, on their 4 x 4 palettes by the model programs) and the
+# fight runs to its victory and end.
 mkdir -p "$tmp/trailtex"
 "$demodata" "$tmp/trailtex/Data64" --damage=trailtex >/dev/null || fail "demodata --damage=trailtex failed"
 write_settings trailtex
@@ -1845,12 +1854,18 @@ import re, sys
 lines = [l.rstrip("\n") for l in open(sys.argv[1], errors="replace")]
 draws = {}
 for l in lines:
-    m = re.fullmatch(r"frame (\d+) draw (\d+) .* tex0 (.*)", l)
+    m = re.fullmatch(r"frame (\d+) draw (\d+) .* program (\d+) set \S+ tex0 (.*)", l)
     if m:
-        draws[(m[1], m[2])] = m[3]
-strips = [re.fullmatch(r"frame (\d+) strip (\d+) restarts \d+", l) for l in lines]
+        draws[(m[1], m[2])] = m[4] if m[4] == "2d 512x512" else m[3] + " " + m[4]
+strips = [re.fullmatch(r"frame (\d+) strip (\d+) restarts (\d+)", l) for l in lines]
 assert len(draws) > 0
-assert all(draws.get((m[1], m[2])) == "2d 512x512" for m in strips if m), [m[0] for m in strips if m]
+# The glyphs, or a figure's mesh drawn by a model program (its shadow
+# caster's too, untextured): many solids, many restarts, where the trail's
+# strip has two.
+def allowed(m):
+    d = draws.get((m[1], m[2]), "")
+    return d == "2d 512x512" or (d.split(" ")[0] in ("1000", "2000", "3000") and int(m[3]) > 2)
+assert all(allowed(m) for m in strips if m), [(m[0], draws.get((m[1], m[2]))) for m in strips if m and not allowed(m)]
 PY
 else
   fail "trailtex: no draw log written"
@@ -2072,8 +2087,10 @@ for f in frames:
     at = [origins.get((f, i)) for i, _ in draws[f]]
     for place in lamps + arms + [(600, 0, 600)]:
         assert place in at, (f, place, at)
-    # No lamp model drawn at the shared effect's origin beyond the map's prop.
-    assert at.count((0, 0, 0)) == 2 and at.count((0, 100, 0)) == 1, (f, at)
+    # No lamp model drawn at the shared effect's origin beyond the map's
+    # prop: its quad, body and shadow at the origin, its face and limb at
+    # its arm 100 up.
+    assert at.count((0, 0, 0)) == 3 and at.count((0, 100, 0)) == 2, (f, at)
     turns |= {h for i, h in draws[f] if origins.get((f, i)) == (600, 100, 600)}
 assert len(turns) >= 3, "the gadget's arm drawn with %d sets of constants" % len(turns)
 print("fieldmap: lamps and gadget in %d frames, the arm turning" % len(frames))
@@ -4166,8 +4183,9 @@ end_case
 # 50. The demo map's offscreen model: the fifth placement's program also
 # makes the loaded gadget model "F_VIX00/MDL_GADGET" as an offscreen model
 # (its quad at (1000, 200) in the 2D list). In the fieldmap case's draw log
-# each frame draws the model's three meshes (program 2000 on the demo
-# texture) into the effect system's 1024 x 1024 target, and after them, on
+# each frame draws the model's five meshes (quad, face, body, limb and
+# shadow, program 2000 on its 4 x 4 palette) into the effect system's
+# 1024 x 1024 target, and after them, on
 # the 800 x 450 screen, exactly one strip of 4 corners (program 30400,
 # blended by its alpha, depth off, whatever kind 4's screen copy before it
 # left) shows that target's texture.
@@ -4192,8 +4210,8 @@ for f, draws in sorted(frames.items()):
     quads = [i for i, d in draws.items() if d[6] == "2d 1024x1024"]
     if not into and not quads:
         continue
-    assert len(into) == 3 and all(draws[i][3] == "1024x1024" and draws[i][5:7] == ["2000", "2d 4x4"] for i in into), \
-        (f, "the model's three meshes into the target", [draws[i] for i in into])
+    assert len(into) == 5 and all(draws[i][3] == "1024x1024" and draws[i][5:7] == ["2000", "2d 4x4"] for i in into), \
+        (f, "the model's five meshes into the target", [draws[i] for i in into])
     assert len(quads) == 1 and quads[0] > max(into), (f, "one quad after the model", quads, into)
     q = draws[quads[0]]
     assert q[:3] == ["indexed", 4, 5] and q[3:6] == ["800x450", 1, "30400"] and q[7] == "2d 800x450", (f, q)

@@ -386,7 +386,8 @@ def check_demo(path):
         fail(f"demo: no textured model below the window (orange {orange:.2f}, blue {blue:.2f}, "
              f"beside it {beside_colored:.2f})")
     # The demo character further back on the left, under the window's
-    # left end: its quad's texture orange where only the sky would be.
+    # left end: the leader's warm browns (trousers, hair, skin) where only
+    # the blue sky and water would be.
     chara = img[CHARA_BOX[1]:CHARA_BOX[3], CHARA_BOX[0]:CHARA_BOX[2]].reshape(-1, 3)
     chara_orange = (chara[:, 0] > chara[:, 2] + 40).mean()
     if chara_orange < 0.2:

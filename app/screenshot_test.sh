@@ -313,12 +313,14 @@ if [ -f "$tmp/shot1.png" ] && [ "$mode" = --indicator ]; then
   awk -v a="$inside" -v m="$middle" 'BEGIN { exit !(m < a * 0.5) }' || fail "the indicator is not textured"
 fi
 if [ ${#all[@]} = "$shots" ] && [ "$mode" = --battle ]; then
-  # The units' bodies: the demo model's checker texture (orange texels
-  # (240, 128, 32) and blue ones (16, 64, 224)) on its quad and its blended
-  # glow, filtered and blended over the dark stage. The fighting shot looks
-  # across from the party's unit, near the left edge, to its target, near
-  # the right edge, both standing in rows 200 to 530; bodies drawn too small
-  # or out of the view leave those regions without the texels.
+  # The units' bodies: the party's people in their tunics' strong reds,
+  # blues and greens, and the enemy's grey fur (or a slime's bright green),
+  # lit over the dark stage and the olive ground, whose colours are none of
+  # these, nor is the warm sky's. The fighting shot looks across from the
+  # party's unit, near the left edge, to its target, near the right edge,
+  # both standing in rows 200 to 500 (above the status panels' green);
+  # bodies drawn too small or out of the view leave those regions without
+  # the colours, and a washed-out flash has no cloth colours at all.
   "$python" - "${all[@]}" <<'PY' || fail "no shot shows the units' bodies where they stand (above)"
 import subprocess
 import sys
@@ -329,20 +331,20 @@ def load(path):
     raw = subprocess.run(["convert", path, "-depth", "8", "rgb:-"], capture_output=True, check=True).stdout
     return np.frombuffer(raw, np.uint8).reshape(720, 1280, 3).astype(float)
 
-def texels(region):
+def colours(region):
     r, g, b = region[..., 0], region[..., 1], region[..., 2]
-    orange = (r > 120) & (r - b > 60) & (r > g + 20)
-    blue = (b > 120) & (b - r > 60) & (b > g + 20)
-    return int(orange.sum()), int(blue.sum())
+    cloth = ((r > 100) & (r - g > 60) & (r - b > 60)) | ((b > 100) & (b - r > 60)) | ((g - r > 40) & (g - b > 40))
+    fur = ((r > 100) & (abs(r - g) < 12) & (abs(g - b) < 12)) | ((g - r > 60) & (g - b > 40))
+    return int(cloth.sum()), int(fur.sum())
 
 found = []
 for path in sys.argv[1:]:
     img = load(path)
-    left, right = texels(img[200:530, 60:400]), texels(img[200:530, 880:1280])
-    print("%s: left orange %d blue %d, right orange %d blue %d" % (path.rsplit("/", 1)[-1], *left, *right))
-    # Some tens of texels of each colour on each side: a body some 90 to
-    # 180 pixels tall shows hundreds, a body of a pixel or two none.
-    if min(*left, *right) >= 20:
+    (cloth, _), (_, fur) = colours(img[200:500, 60:400]), colours(img[200:500, 880:1280])
+    print("%s: left cloth %d, right fur %d" % (path.rsplit("/", 1)[-1], cloth, fur))
+    # Some hundreds of pixels on each side: a body some 90 to 180 pixels
+    # tall shows thousands, a body of a pixel or two none.
+    if cloth >= 200 and fur >= 200:
         found.append(path)
 sys.exit(0 if found else 1)
 PY

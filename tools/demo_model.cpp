@@ -43,10 +43,23 @@ TextureBlockImage CheckerImage(const char* name, const std::array<uint8_t, 3>& o
 
 // Entries 8 and 9 of a pack: one n x n checker texture (4 x 4 unless
 // told) of two colours.
+// A 4 x 4 palette of 16 colours (blue, green, red bytes), row by row.
+TextureBlockImage PaletteImage(const char* name, const std::array<std::array<uint8_t, 3>, 16>& palette) {
+  Bytes pixels(4 * 16);
+  for (size_t i = 0; i < 16; ++i) {
+    for (size_t k = 0; k < 3; ++k) pixels[4 * i + k] = palette[i][k];
+    pixels[4 * i + 3] = 0xFF;
+  }
+  return {name, 4, 4, 1, WriteDds(DdsBgra32(4, 4, 1), pixels)};
+}
+
+// Entries 8 and 9 of a pack: one n x n checker texture (4 x 4 unless
+// told) of two colours, or a 4 x 4 palette in its place.
 void CheckerTexture(const char* name, const std::array<uint8_t, 3>& on, const std::array<uint8_t, 3>& off,
-                    std::array<Bytes, 10>& e, uint32_t n = 4, bool trail = false) {
+                    std::array<Bytes, 10>& e, uint32_t n = 4, bool trail = false,
+                    const std::array<std::array<uint8_t, 3>, 16>* palette = nullptr) {
   TextureBlockDesc block;
-  block.textures2D.push_back(CheckerImage(name, on, off, n));
+  block.textures2D.push_back(palette ? PaletteImage(name, *palette) : CheckerImage(name, on, off, n));
   if (trail) {  // 16 x 2: a light blue from the trail's old end (U 0) to its edge (U 1)
     Bytes ramp(4 * 16 * 2);
     for (uint32_t i = 0; i < 32; ++i) {
@@ -60,10 +73,11 @@ void CheckerTexture(const char* name, const std::array<uint8_t, 3>& on, const st
   e[9] = tex.data;
 }
 
-SkinVertexDesc Skin(float x, float y, uint8_t a, uint8_t b, float weightB, float scale) {
+SkinVertexDesc Skin(float x, float y, uint8_t a, uint8_t b, float weightB, float scale, float z = 0.0f) {
   SkinVertexDesc v{};
   v.position[0] = x * scale;
   v.position[1] = y * scale;
+  v.position[2] = z * scale;
   v.normal[2] = -1.0f;
   v.bones[0] = a;
   v.bones[1] = b;
@@ -71,7 +85,33 @@ SkinVertexDesc Skin(float x, float y, uint8_t a, uint8_t b, float weightB, float
   return v;
 }
 
-std::array<Bytes, 10> ModelEntries(float scale, bool sword, bool trailTexture) {
+// A plain opaque part of a look on bone `bone`, drawn from both sides.
+ModelMeshDesc LookPart(const FigureMesh& m, uint32_t bone, const char* name, float s) {
+  ModelMeshDesc part;
+  part.flags = 0x1;
+  part.vertexFormat = 0x30 | 1;
+  part.vertexCount = uint32_t(m.VertexCount());
+  part.boneId = bone;
+  part.materialId = 10;
+  part.radius = 2.0f * s;
+  part.centre[1] = s;
+  part.value32 = 32;
+  part.geometry = Bytes();
+  for (float f : m.vertices) PutF(part.geometry, f);
+  part.subsets = WriteMeshSubsets({{uint16_t(m.VertexCount()), m.indices}});
+  part.name = name;
+  return part;
+}
+
+// Geometry of `n` vertices of one texture coordinate pair: all at `uv`.
+Bytes FlatUv(size_t n, const std::array<float, 2>& uv) {
+  return Geometry(std::vector<std::vector<float>>(n, std::vector<float>{uv[0], uv[1]}));
+}
+
+// Without a look: the test model (checker texture, the quad across it);
+// with one, the same skeleton, nodes, morph, emitter and clip drawn as the
+// look's parts on its palette.
+std::array<Bytes, 10> ModelEntries(float scale, bool sword, bool trailTexture, const DemoModelLook* look = nullptr) {
   const float s = scale;
   std::array<Bytes, 10> e;
   // Entry 0: root (id 1) and arm (id 2) one unit (s) up.
@@ -108,11 +148,22 @@ std::array<Bytes, 10> ModelEntries(float scale, bool sword, bool trailTexture) {
   quad.value32 = 8;  // one texture coordinate pair; positions and normals are on the second stream
   quad.geometry = Geometry({{0, 1}, {1, 1}, {0, 0}, {1, 0}});
   quad.subsets = WriteMeshSubsets({{4, {0, 1, 2, 3}}});  // a strip (mesh kind 0)
-  quad.source =
-      WriteSkinSource({{std::vector<SkinVertexDesc>{Skin(-0.5f, 0, 0, 0, 0, s), Skin(0.5f, 0, 0, 0, 0, s)},
-                        std::vector<SkinVertexDesc>{Skin(-0.5f, 1, 0, 1, 0.5f, s), Skin(0.5f, 1, 0, 1, 0.5f, s)},
-                        {},
-                        {}}});
+  if (look) {
+    const auto& q = look->quad;
+    quad.geometry = FlatUv(4, PaletteUv(look->quadSlot));
+    quad.source = WriteSkinSource({{std::vector<SkinVertexDesc>{Skin(q[0][0], q[0][1], 0, 0, 0, s, q[0][2]),
+                                                                Skin(q[1][0], q[1][1], 0, 0, 0, s, q[1][2])},
+                                    std::vector<SkinVertexDesc>{Skin(q[2][0], q[2][1], 0, 1, 0.5f, s, q[2][2]),
+                                                                Skin(q[3][0], q[3][1], 0, 1, 0.5f, s, q[3][2])},
+                                    {},
+                                    {}}});
+  } else {
+    quad.source =
+        WriteSkinSource({{std::vector<SkinVertexDesc>{Skin(-0.5f, 0, 0, 0, 0, s), Skin(0.5f, 0, 0, 0, 0, s)},
+                          std::vector<SkinVertexDesc>{Skin(-0.5f, 1, 0, 1, 0.5f, s), Skin(0.5f, 1, 0, 1, 0.5f, s)},
+                          {},
+                          {}}});
+  }
   quad.name = "quad";
   ModelMeshDesc face;  // morphed, on the arm
   face.flags = 0x201;
@@ -126,8 +177,11 @@ std::array<Bytes, 10> ModelEntries(float scale, bool sword, bool trailTexture) {
   face.value32 = 8;
   face.geometry = Geometry({{0, 0}, {1, 0}, {0.5f, 1}});
   face.subsets = WriteMeshSubsets({{3, {0, 1, 2}}});
+  // With a look the face is small, inside the figure.
+  const float f = look ? s * look->faceScale : s;
+  if (look) face.geometry = FlatUv(3, PaletteUv(look->faceSlot));
   face.source = WriteMorphSource(
-      {{{{-0.25f * s, 0, 0}, {0, 0, -1}}, {{0.25f * s, 0, 0}, {0, 0, -1}}, {{0, 0.5f * s, 0}, {0, 0, -1}}}});
+      {{{{-0.25f * f, 0, 0}, {0, 0, -1}}, {{0.25f * f, 0, 0}, {0, 0, -1}}, {{0, 0.5f * f, 0}, {0, 0, -1}}}});
   face.name = "face";
   ModelMeshDesc glow;  // plain, blended
   glow.flags = 0x1;
@@ -141,7 +195,15 @@ std::array<Bytes, 10> ModelEntries(float scale, bool sword, bool trailTexture) {
       {{-s, 0, 0.5f * s, 0, 0, -1, 0, 0}, {s, 0, 0.5f * s, 0, 0, -1, 1, 0}, {0, 2 * s, 0.5f * s, 0, 0, -1, 0.5f, 1}});
   glow.subsets = WriteMeshSubsets({{3, {0, 1, 2}}});
   glow.name = "glow";
-  d.meshes = {quad, face, glow};
+  if (look) {  // the look's blended part: a shadow or a halo
+    glow.vertexCount = uint32_t(look->glow.VertexCount());
+    glow.geometry = Bytes();
+    for (float v : look->glow.vertices) PutF(glow.geometry, v);
+    glow.subsets = WriteMeshSubsets({{uint16_t(look->glow.VertexCount()), look->glow.indices}});
+    d.meshes = {quad, face, LookPart(look->root, 1, "body", s), LookPart(look->arm, 2, "limb", s), glow};
+  } else {
+    d.meshes = {quad, face, glow};
+  }
   d.nodes = {{0x10, 2, "light", {1, 0.5f, 0.25f}, 3.0f * s}};
   d.effects = {{2, {1, 1, 1}}};
   // A particle emitter on the arm: one small blended particle per update
@@ -174,7 +236,7 @@ std::array<Bytes, 10> ModelEntries(float scale, bool sword, bool trailTexture) {
   smile.meshKeyA = 5;
   smile.meshKeyB = 6;
   smile.name = kDemoMorphName;
-  smile.deltas = WriteMorphDeltas({{{{0, 0, 0}, {0, 0, 0}}, {{0, 0, 0}, {0, 0, 0}}, {{0, 0.5f * s, 0}, {0, 0, 0}}}});
+  smile.deltas = WriteMorphDeltas({{{{0, 0, 0}, {0, 0, 0}}, {{0, 0, 0}, {0, 0, 0}}, {{0, 0.5f * f, 0}, {0, 0, 0}}}});
   e[3] = WriteMorphTargetSet({smile});
 
   // Entry 6: an opaque and a blended material on the one texture.
@@ -182,7 +244,7 @@ std::array<Bytes, 10> ModelEntries(float scale, bool sword, bool trailTexture) {
   opaque.id = 10;
   opaque.name = "body";
   MaterialLayerDesc layer;
-  layer.texture = kDemoModelTexture;
+  layer.texture = look ? look->texture.c_str() : kDemoModelTexture;
   opaque.layers = {layer};
   MaterialDesc blended = opaque;
   blended.id = 11;
@@ -216,8 +278,9 @@ std::array<Bytes, 10> ModelEntries(float scale, bool sword, bool trailTexture) {
   clip.tracks = {turn, weight};
   e[7] = WriteMotionClip(clip);
 
-  // Entries 8 and 9: a 4 x 4 checker texture.
-  CheckerTexture(kDemoModelTexture, {0x20, 0x80, 0xF0}, {0xE0, 0x40, 0x10}, e, 4, sword && trailTexture);
+  // Entries 8 and 9: a 4 x 4 checker texture, or the look's palette.
+  CheckerTexture(look ? look->texture.c_str() : kDemoModelTexture, {0x20, 0x80, 0xF0}, {0xE0, 0x40, 0x10}, e, 4,
+                 sword && trailTexture, look ? &look->palette : nullptr);
   return e;
 }
 
@@ -229,6 +292,13 @@ std::array<Bytes, 10> DemoSwordModelEntries(float scale, bool withTexture) {
 }
 
 ModelPackFiles DemoModelPack() { return WriteModelPack(DemoModelEntries()); }
+
+std::array<Bytes, 10> DemoModelEntries(float scale, const DemoModelLook& look) {
+  return ModelEntries(scale, false, false, &look);
+}
+std::array<Bytes, 10> DemoSwordModelEntries(float scale, bool withTexture, const DemoModelLook& look) {
+  return ModelEntries(scale, true, withTexture, &look);
+}
 
 namespace {
 // A plain square on one bone, drawn from both sides, its corners given

@@ -5,6 +5,7 @@
 #pragma once
 #include <array>
 
+#include "tools/demo_figures.h"
 #include "tools/model_pack_writer.h"
 
 namespace tools {
@@ -25,6 +26,12 @@ constexpr int32_t kDemoSwordTrailKey = 7;
 constexpr uint32_t kDemoTrailMaterial = 12;
 constexpr const char* kDemoTrailTexture = "DEMO_TRAIL";
 ModelPackFiles DemoModelPack();
+// The same model (skeleton, meshes "quad", "face" and "glow", light,
+// emitter, morph and clip, the texture kDemoModelTexture at 4 x 4) drawn
+// as `look`: its parts "body" on the root and "limb" on the arm, its quad,
+// face and glow reshaped, its texture the look's palette.
+std::array<Bytes, 10> DemoModelEntries(float scale, const DemoModelLook& look);
+std::array<Bytes, 10> DemoSwordModelEntries(float scale, bool withTexture, const DemoModelLook& look);
 // Names the demo model uses.
 constexpr const char* kDemoModelTexture = "DEMO_TEX";
 constexpr const char* kDemoMorphName = "smile";

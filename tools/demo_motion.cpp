@@ -113,7 +113,10 @@ Bytes DemoBattlePartyPack(bool swing) {
 
 Bytes DemoBattleEnemyPack(const std::vector<std::string>& enemies) {
   std::vector<RegistryModel> models;
-  for (const std::string& e : enemies) models.push_back(DrawableBodyModel(e + "_BODY", kDemoBattleBodyScale));
+  for (const std::string& e : enemies) {
+    const std::array<Bytes, 10> body = DemoModelEntries(kDemoBattleBodyScale, DemoBodyLook(e, kDemoBattleBodyScale));
+    models.push_back(DrawableBodyModel(e + "_BODY", kDemoBattleBodyScale, &body));
+  }
   CharaPackDesc d;
   d.models = WriteModelRegistryPack(models);
   d.motions = BattleMotionLibrary();
@@ -151,7 +154,7 @@ Bytes DemoMotionScripts() {
 // The demo character's gadget: an effect pack (packed, as character pack
 // members are) with one model, the demo model at a fifth of its size.
 Bytes DemoGadgetMember() {
-  std::array<Bytes, 10> parts = DemoModelEntries(0.2f);
+  std::array<Bytes, 10> parts = DemoModelEntries(0.2f, DemoLampLook(0.2f));
   return WritePackedStored(
       WriteModelEffectPack("EF_DEMO_LAMP", "EF_DEMO_LAMP/MDL_GADGET", std::vector<Bytes>(parts.begin(), parts.end())));
 }
@@ -160,7 +163,8 @@ Bytes DemoCharaPack() {
   ClipImage clip;
   clip.length = 1000.0f;
   CharaPackDesc d;
-  d.models = WriteModelRegistryPack({DrawableBodyModel("DEMO_BODY")});
+  const std::array<Bytes, 10> leader = DemoModelEntries(1.0f, DemoPersonLook(DemoRole::kLeader, 1.0f));
+  d.models = WriteModelRegistryPack({DrawableBodyModel("DEMO_BODY", 1.0f, &leader)});
   d.motions = WriteMotionLibraryPack({{"demo/IDLE", WriteMotionClip(clip)}, {"demo/WALK", WriteMotionClip(clip)}});
   d.members = {{"name=DEMO_SWORD", Bytes(16, 1)}, {"name=EF_DEMO_LAMP", DemoGadgetMember()}};
   d.textureHeader = WriteTextureBlock({}).header;
@@ -173,12 +177,27 @@ const char* const kDemoPartyModels[9] = {"BOK_C000", "MIV_C000", "DUL_C000", "ZE
 
 Bytes DemoPartyPack(const char* model, bool trailTexture) {
   CharaPackDesc d;
-  const std::array<Bytes, 10> sword = DemoSwordModelEntries(kDemoBattleBodyScale, trailTexture);
+  const DemoModelLook look = DemoBodyLook(model, kDemoBattleBodyScale);
   const bool leader = std::string(model) == kDemoPartyModels[0];
-  d.models = WriteModelRegistryPack(
-      {DrawableBodyModel(std::string(model) + "_BODY", kDemoBattleBodyScale, leader ? &sword : nullptr)});
+  const std::array<Bytes, 10> body = leader ? DemoSwordModelEntries(kDemoBattleBodyScale, trailTexture, look)
+                                            : DemoModelEntries(kDemoBattleBodyScale, look);
+  d.models = WriteModelRegistryPack({DrawableBodyModel(std::string(model) + "_BODY", kDemoBattleBodyScale, &body)});
   d.packing = Fps4Packing::kKwzcZlib;
   return WriteCharaPack(d);
+}
+
+Bytes DemoFieldBodies() {
+  const float s = kDemoBattleBodyScale;
+  const std::pair<const char*, DemoModelLook> bodies[4] = {{"DEMO_WOLF_BODY", DemoWolfLook(s)},
+                                                           {"DEMO_PERSON_BODY", DemoPersonLook(DemoRole::kPerson1, s)},
+                                                           {"DEMO_SHOP_BODY", DemoPersonLook(DemoRole::kShopkeeper, s)},
+                                                           {"DEMO_CARDS_BODY", DemoPersonLook(DemoRole::kPerson2, s)}};
+  std::vector<RegistryModel> models;
+  for (const auto& [name, look] : bodies) {
+    const std::array<Bytes, 10> body = DemoModelEntries(s, look);
+    models.push_back(DrawableBodyModel(name, s, &body));
+  }
+  return WriteModelRegistryPack(models);
 }
 
 Bytes DemoChrTable() {
@@ -200,11 +219,15 @@ Bytes DemoChrTable() {
     party.skeleton = "BB_DEMO";
     rows.push_back(party);
   }
-  // The demo map's person and wolf symbol wear the bodies of two party
-  // members' packs and stand and walk by the demo NPC motions (as do the
-  // world map's field enemy and its vehicles).
+  // The demo map's leader wears the body of a party member's pack, its
+  // person, townspeople and wolf symbol the map pack's own bodies
+  // (DemoFieldBodies); all stand and walk by the demo NPC motions (as do
+  // the world map's field enemy and its vehicles).
   for (const auto& [name, body] : {std::pair<const char*, const char*>{"DMAP_LEADER", "MIV_C000_BODY"},
-                                   std::pair<const char*, const char*>{"DEMO_WOLF", "DUL_C000_BODY"},
+                                   std::pair<const char*, const char*>{"DEMO_WOLF", "DEMO_WOLF_BODY"},
+                                   std::pair<const char*, const char*>{"DEMO_PERSON", "DEMO_PERSON_BODY"},
+                                   std::pair<const char*, const char*>{"DEMO_SHOP", "DEMO_SHOP_BODY"},
+                                   std::pair<const char*, const char*>{"DEMO_CARDS", "DEMO_CARDS_BODY"},
                                    // the world map's field enemy, its body a symbol model of
                                    // "chara/field2.dat"
                                    std::pair<const char*, const char*>{"DEMO_FIELD_WOLF", "DEMO_FIELD_WOLF_BODY"},

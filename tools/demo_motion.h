@@ -34,6 +34,12 @@ constexpr float kDemoBattleBodyScale = 90.0f;
 // `trailTexture`).
 Bytes DemoPartyPack(const char* model, bool trailTexture = true);
 
+// The demo maps' own bodies, for their chara pack: the wolf symbol's
+// ("DEMO_WOLF_BODY"), the person's ("DEMO_PERSON_BODY"), the shopkeeper's
+// ("DEMO_SHOP_BODY") and the card player's ("DEMO_CARDS_BODY"), at the
+// battle's scale as the party members' bodies they stand beside.
+Bytes DemoFieldBodies();
+
 // The battle's enemies by model name (EMST +12), ids 100, 101, 102.
 extern const char* const kDemoBattleEnemies[3];
 // The battle motion numbers the unit states play ("BTL_%03d").

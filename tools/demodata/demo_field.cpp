@@ -16,6 +16,7 @@
 #include "tools/demodata/demo_world.h"
 #include "tools/demo_map_program.h"
 #include "tools/demo_model.h"
+#include "tools/demo_motion.h"
 #include "tools/demo_path_program.h"
 #include "tools/demo_plate_script.h"
 #include "tools/effect_pack_writer.h"
@@ -35,9 +36,10 @@
 
 namespace tools::demodata {
 namespace {
-Bytes FieldPack(const std::string& member) {
+Bytes FieldPack(const std::string& member, bool bodies = false) {
   CharaPackDesc d;
   d.members = {{"name=" + member, Bytes(256, 0x5A)}};
+  if (bodies) d.models = DemoFieldBodies();
   return WriteKwzcZlib(WriteCharaPack(d));
 }
 
@@ -152,14 +154,14 @@ void AddDemoEnvironment(std::map<uint32_t, MapPackEntry>* e) {
 // sprite, all effect packs of the map (field-area codes, read in place from
 // the named entries 52, 53 and 54).
 void AddDemoGadgets(std::map<uint32_t, MapPackEntry>* e) {
-  const auto pack = [](const char* name, float scale) {
-    std::array<Bytes, 10> parts = DemoModelEntries(scale);
+  const auto pack = [](const char* name, float scale, const DemoModelLook& look) {
+    std::array<Bytes, 10> parts = DemoModelEntries(scale, look);
     return WriteModelEffectPack(name, std::string(name) + "/MDL_GADGET",
                                 std::vector<Bytes>(parts.begin(), parts.end()));
   };
-  (*e)[52] = {"F_VIL00.DAT", "", pack("F_VIL00", 60.0f)};
-  (*e)[53] = {"F_VIX00.DAT", "", pack("F_VIX00", 100.0f)};
-  (*e)[54] = {"F_SEA00.DAT", "", DemoPlatePack("F_SEA00", kDemoModelTexture, "F_VIX00/MDL_GADGET")};
+  (*e)[52] = {"F_VIL00.DAT", "", pack("F_VIL00", 60.0f, DemoLampLook(60.0f))};
+  (*e)[53] = {"F_VIX00.DAT", "", pack("F_VIX00", 100.0f, DemoWindmillLook(100.0f))};
+  (*e)[54] = {"F_SEA00.DAT", "", DemoPlatePack("F_SEA00", kDemoWindmillTexture, "F_VIX00/MDL_GADGET")};
   std::vector<GadgetPlacementRow> rows(5);
   for (int i = 0; i < 3; ++i) {
     rows[size_t(i)].key = "DMAP_LAMPS";
@@ -213,7 +215,7 @@ Bytes DemoMapPack() {
   // Each model part's model file in its entry, its texture file in the
   // named entry of its name.
   const ModelPackFiles ground = DemoGroundPack(4000);
-  const ModelPackFiles prop = WriteModelPack(DemoModelEntries(100.0f));
+  const ModelPackFiles prop = WriteModelPack(DemoModelEntries(100.0f, DemoGateLook(100.0f)));
   e[50] = {"MDL_DMAP_GROUND.TXV", "", ground.texture};
   e[51] = {"MDL_DMAP_PROP.TXV", "", prop.texture};
   AddDemoGadgets(&e);
@@ -391,7 +393,7 @@ Bytes CommonPartsPack() {
   for (const char* wake : {"F_SHI_RIPPLE00", "F_SHI_RIPPLE01"})
     d.members.push_back(
         {std::string("name=") + wake, WritePackedStored(WriteEffectPack(wake, {{"TEX", "tex", {1, 2, 3, 4}}}))});
-  std::array<Bytes, 10> box = DemoModelEntries(60.0f);
+  std::array<Bytes, 10> box = DemoModelEntries(60.0f, DemoChestLook(60.0f));
   d.members.push_back({"name=DEMO_BOX", WritePackedStored(WriteModelEffectPack("DEMO_BOX", "DEMO_BOX/MDL_GADGET",
                                                                                {box.begin(), box.end()}))});
   return WriteKwzcZlib(WriteCharaPack(d));
@@ -402,7 +404,7 @@ std::vector<std::pair<std::string, Bytes>> DemoFieldPackEntries() {
   return {{"commonparts.dat", CommonPartsPack()},
           {"title.dat", FieldPack("TITLE_PART")},
           {"zzz_c.dat", FieldPack("ZZZ_C_PART")},
-          {"dmap.dat", FieldPack("DMAP_LEADER")}};
+          {"dmap.dat", FieldPack("DMAP_LEADER", true)}};
 }
 
 namespace {
@@ -426,7 +428,7 @@ std::vector<std::pair<std::string, Bytes>> DemoNpcEntries(bool damageNpcList) {
   const Bytes common = WriteNpcPack({list, WriteEnemyManage(tables), WriteMapObjects({}), boxKinds, pointKinds,
                                      WriteNpcCommon({{"walk", 60, 150, 500}}, {})});
   NpcVariantDesc person;
-  person.model = "DMAP_LEADER";
+  person.model = "DEMO_PERSON";
   person.x = 100;
   person.paramSet = "walk";
   person.motionMode = "WALK";
@@ -471,9 +473,9 @@ std::vector<std::pair<std::string, Bytes>> DemoNpcEntries(bool damageNpcList) {
   point.groups = {{3, {{4, 1}}}, {1, {{5, 1}, {6, 1}}}};
   // The town's shopkeeper and card player (entries 1 and 2), who stand,
   // each heard from a little further than the default talk radius.
-  const auto townsperson = [](int32_t x, int32_t z, int16_t facing) {
+  const auto townsperson = [](const char* model, int32_t x, int32_t z, int16_t facing) {
     NpcVariantDesc v;
-    v.model = "DMAP_LEADER";
+    v.model = model;
     v.x = x;
     v.z = z;
     v.facing = facing;
@@ -481,9 +483,9 @@ std::vector<std::pair<std::string, Bytes>> DemoNpcEntries(bool damageNpcList) {
     return v;
   };
   const NpcEntryDesc shopkeeper = {
-      kDemoShopkeeperId, "DEMO_SHOPKEEPER", {townsperson(kDemoShopkeeperX, kDemoShopkeeperZ, 90)}};
+      kDemoShopkeeperId, "DEMO_SHOPKEEPER", {townsperson("DEMO_SHOP", kDemoShopkeeperX, kDemoShopkeeperZ, 90)}};
   const NpcEntryDesc cardPlayer = {
-      kDemoCardPlayerId, "DEMO_CARD_PLAYER", {townsperson(kDemoCardPlayerX, kDemoCardPlayerZ, 270)}};
+      kDemoCardPlayerId, "DEMO_CARD_PLAYER", {townsperson("DEMO_CARDS", kDemoCardPlayerX, kDemoCardPlayerZ, 270)}};
   const Bytes people =
       WriteNpcPack({WriteNpcData({{kDemoPersonId, "DEMO_PERSON", {person}}, shopkeeper, cardPlayer}, {}),
                     WriteNpcMessages({{kDemoPersonId, PersonLines()}}),
