@@ -48,7 +48,7 @@ playthrough: the burst of a play-through (FOLDER/burst/N.png, listed in INDEX
        with the log's line counts before and after each shot): one shot of
        each of six moments, placed by the log lines around it, shows that
        moment's screen (the title's menu window, the demo map's sky and
-       ground, the shopkeeper's talk balloon, the battle's gauges, its
+       earth, the shopkeeper's talk balloon, the battle's gauges, its
        result's lines and the camp menu's background); the passing shot of each (else one of its
        moment) is copied to FOLDER/shot1.png ... shot6.png.
 
@@ -636,30 +636,34 @@ def check_title(img):
     return wrong, f"{prompt} prompt pixels"
 
 
-# The demo map under the follow camera: its sky dome (keys (90, 140, 220) at
-# the horizon, (150, 190, 240) half-way, (230, 240, 255) at the top,
-# tools/demodata/demo_field.cpp) fills the rows between the 2D band at the
-# top of the screen and the horizon, which the camera's pitch keeps near row
-# 138; the ground's olive texels fill the bottom rows, in front of every
-# model on the map. The path map's sky is of other keys, the title and the
-# menus draw no sky.
+# The demo map under the follow camera: the sky map's painted dome
+# (tools/demo_scenery.h DemoSkyPack) fills the rows between the top of the
+# screen and the horizon, which the camera's pitch keeps near row 138: its
+# blue, lighter towards the horizon, or its white clouds; the bottom rows
+# show the trodden earth of the town's square (DemoTownGroundPack), where
+# the leader stands, in front of every model on the map. Any renderer that
+# draws the two textured meshes shows their texels' colours there, lit and
+# fogged only towards white or the fog's pale blue; the battle's stage has
+# grass where the square has earth, the title and the menus draw no sky.
 FIELD_SKY = (40, 128)
 FIELD_GROUND = (640, 720)
 
 
 def check_field(img):
-    sky = img[FIELD_SKY[0]:FIELD_SKY[1]]
+    sky = img[FIELD_SKY[0]:FIELD_SKY[1]].astype(int)
     r, g, b = sky[..., 0], sky[..., 1], sky[..., 2]
-    blue = float(((b > 200) & (b - r > 50) & (b > g + 20)).mean())
-    ground = img[FIELD_GROUND[0]:FIELD_GROUND[1]]
+    blue = (b > 180) & (b - r > 40) & (b >= g)
+    cloud = (sky.min(axis=2) > 190) & (sky.max(axis=2) - sky.min(axis=2) < 60)
+    sky_share = float((blue | cloud).mean())
+    ground = img[FIELD_GROUND[0]:FIELD_GROUND[1]].astype(int)
     r, g, b = ground[..., 0], ground[..., 1], ground[..., 2]
-    olive = float(((g > b + 10) & (g >= r) & (g > 60) & (g < 160)).mean())
+    earth = float(((r > g + 8) & (g > b + 8) & (r > 80) & (r < 230)).mean())
     wrong = []
-    if blue < 0.9:
-        wrong.append(f"{blue:.2f} of rows {FIELD_SKY} in the sky's blue (expected 0.9)")
-    if olive < 0.9:
-        wrong.append(f"{olive:.2f} of rows {FIELD_GROUND} in the ground's olive (expected 0.9)")
-    return wrong, f"sky {blue:.2f}, ground {olive:.2f}"
+    if sky_share < 0.9:
+        wrong.append(f"{sky_share:.2f} of rows {FIELD_SKY} in the sky's blue or its clouds (expected 0.9)")
+    if earth < 0.9:
+        wrong.append(f"{earth:.2f} of rows {FIELD_GROUND} in the town square's earth (expected 0.9)")
+    return wrong, f"sky {sky_share:.2f}, ground {earth:.2f}"
 
 
 # The shopkeeper's greeting: the talk balloon (tools/balloon_model.h) across

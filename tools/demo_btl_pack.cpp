@@ -12,6 +12,7 @@
 #include "tools/cscript_writer.h"
 #include "tools/dds_writer.h"
 #include "tools/demo_model.h"
+#include "tools/demo_scenery.h"
 #include "tools/demo_motion.h"
 #include "tools/demo_path_program.h"
 #include "tools/demo_status.h"

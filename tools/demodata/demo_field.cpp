@@ -16,6 +16,7 @@
 #include "tools/demodata/demo_world.h"
 #include "tools/demo_map_program.h"
 #include "tools/demo_model.h"
+#include "tools/demo_scenery.h"
 #include "tools/demo_path_program.h"
 #include "tools/demo_plate_script.h"
 #include "tools/effect_pack_writer.h"
@@ -212,13 +213,17 @@ Bytes DemoMapPack() {
   e[100] = {"MOT_DMAP_PROP", "motion", WriteMotionClip(clip)};
   // Each model part's model file in its entry, its texture file in the
   // named entry of its name.
-  const ModelPackFiles ground = DemoGroundPack(4000);
+  const ModelPackFiles ground = DemoTownGroundPack(4000);
   const ModelPackFiles prop = WriteModelPack(DemoModelEntries(100.0f));
+  // The town's houses and trees stand round it, far from every walk.
+  const ModelPackFiles houses = DemoBackdropPack(3600, -50, 650, 32, 8, DemoTownBackdropImage());
   e[50] = {"MDL_DMAP_GROUND.TXV", "", ground.texture};
   e[51] = {"MDL_DMAP_PROP.TXV", "", prop.texture};
+  e[55] = {"MDL_DMAP_HOUSES.TXV", "", houses.texture};
   AddDemoGadgets(&e);
   e[101] = {"MDL_DMAP_GROUND", "", ground.model};
   e[111] = {"MDL_DMAP_PROP", "", prop.model};
+  e[121] = {"MDL_DMAP_HOUSES", "", houses.model};
   AddDemoEnvironment(&e);
   return WriteMapPack("dmap00", e);
 }
@@ -328,7 +333,7 @@ std::vector<std::pair<std::string, Bytes>> DemoMapEntries(bool damageMapList, bo
       {"dmap00.dat", WriteKwzcZlib(map)},
       {"skynormal.dat", WriteKwzcZlib(SkyPack("skynormal", "MDL_SKY_DOME", "sky", DemoSkyPack(12000, 1000)))},
       {"fieldnormalfld_a_HRC.dat",
-       WriteKwzcZlib(SkyPack("fieldnormalfld_a_HRC", "MDL_WORLD", "", DemoGroundPack(12000)))},
+       WriteKwzcZlib(SkyPack("fieldnormalfld_a_HRC", "MDL_WORLD", "", DemoWorldGroundPack(12000)))},
       {"titletitle.dat", WriteKwzcZlib(WriteMapPack("titletitle", {{50, {"TITLE.DAT", "", Bytes(512, 1)}}}))},
       {"dmap01.dat", WriteKwzcZlib(DemoPathMapPack())},
       {"mpv.dat", DemoPartVisibility()}};
