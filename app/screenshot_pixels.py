@@ -637,15 +637,16 @@ def check_title(img):
 
 
 # The demo map under the follow camera: the sky map's painted dome
-# (tools/demo_scenery.h DemoSkyPack) fills the rows between the top of the
-# screen and the horizon, which the camera's pitch keeps near row 138: its
-# blue, lighter towards the horizon, or its white clouds; the bottom rows
+# (tools/demo_scenery.h DemoSkyPack) fills the top rows, above the houses
+# and trees of the town's backdrop (rows 40 to 160 about the horizon, which
+# the camera's pitch keeps near row 138): its blue, lighter towards the
+# horizon, or its white clouds; the bottom rows
 # show the trodden earth of the town's square (DemoTownGroundPack), where
 # the leader stands, in front of every model on the map. Any renderer that
 # draws the two textured meshes shows their texels' colours there, lit and
 # fogged only towards white or the fog's pale blue; the battle's stage has
 # grass where the square has earth, the title and the menus draw no sky.
-FIELD_SKY = (40, 128)
+FIELD_SKY = (0, 36)
 FIELD_GROUND = (640, 720)
 
 
@@ -743,9 +744,11 @@ def check_result(img):
 
 
 # The camp menu: the demo menu background (a pale green-grey) behind every
-# camp screen, seen in the side strips that the screens' panels leave free;
-# the field's sky is blue, the battle's stage warm, the title black.
-CAMP_SIDES = ((0, 40, 160, 590), (1120, 40, 1280, 590))
+# camp screen, seen in the side strips that the screens' panels leave free,
+# below the background's rim (above it, in the top corners, the menu camera
+# sees the sky map's dome); the field's ground there is earth and grass,
+# the battle's stage grass, the title black.
+CAMP_SIDES = ((0, 400, 160, 590), (1120, 400, 1280, 590))
 
 
 def check_camp(img):

@@ -434,6 +434,33 @@ std::array<Bytes, 10> DemoDustEntries(float half) {
   return MeshEntries(StripMesh(v, "dust"), {puff}, true);
 }
 
+std::array<Bytes, 10> DemoSparkEntries(float half, const char* texture, const std::array<float, 3>& colour) {
+  const Rgb tint{colour[0], colour[1], colour[2]};
+  const TextureBlockImage glow = PaintImage(texture, 64, 64, [tint](float x, float y) {
+    const float r = std::hypot(x, y);
+    const float core = 1.0f - Smooth(0.0f, 0.35f, r);
+    const float halo = 1.0f - Smooth(0.1f, 1.0f, r);
+    const float rays = std::max(std::exp(-40 * x * x), std::exp(-40 * y * y)) * (1.0f - Smooth(0.2f, 0.95f, r));
+    return WithAlpha(Mix(tint, Rgb{255, 255, 250}, core), std::min(1.0f, halo * halo + rays * 0.8f + core));
+  });
+  // The three squares as one strip, joined by repeated vertices.
+  const float h = half;
+  const std::array<std::array<float, 3>, 4> planes[3] = {{{{-h, -h, 0}, {h, -h, 0}, {-h, h, 0}, {h, h, 0}}},
+                                                         {{{0, -h, -h}, {0, -h, h}, {0, h, -h}, {0, h, h}}},
+                                                         {{{-h, 0, -h}, {h, 0, -h}, {-h, 0, h}, {h, 0, h}}}};
+  const float uv[4][2] = {{0, 0}, {1, 0}, {0, 1}, {1, 1}};
+  std::vector<std::array<float, 8>> v;
+  for (int p = 0; p < 3; ++p) {
+    for (int k = 0; k < 4; ++k) {
+      const std::array<float, 8> vertex{planes[p][k][0], planes[p][k][1], planes[p][k][2], 0, 1, 0, uv[k][0], uv[k][1]};
+      if (k == 0 && p > 0) v.push_back(vertex);  // the join from the last square
+      v.push_back(vertex);
+    }
+    if (p < 2) v.push_back(v.back());
+  }
+  return MeshEntries(StripMesh(v, "spark"), {glow}, true);
+}
+
 ModelPackFiles DemoSkyPack(float half, float height) {
   // Rings from the top (0.6 x `half` above `height`) down to a rim 0.4 x
   // `half` below it, round as a half sphere, each one strip

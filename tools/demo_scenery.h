@@ -87,6 +87,13 @@ TextureBlockImage DemoStageBackdropImage();
 std::array<Bytes, 10> DemoDustEntries(float half);
 constexpr const char* kDemoDustTexture = "DEMO_DUST";
 
+// A spark of light: three squares `half` units out from the origin, one in
+// each axis plane, so that it shows from every side, drawn from both sides
+// on a blended 64 x 64 glow (`texture`): a white core in `colour` (red,
+// green, blue 0-255) fading out with four soft rays; the ten entries of a
+// model, for the battle's hits and the units' arte auras.
+std::array<Bytes, 10> DemoSparkEntries(float half, const char* texture, const std::array<float, 3>& colour);
+
 // The demo sky: a half-sphere dome `half` units out at its rim, its top
 // 0.6 x `half` above `height` and its rim 0.4 x `half` below it, drawn
 // from both sides, under
