@@ -1950,8 +1950,8 @@ end_case
 # 19. The demo map's pack: built into a map whose following camera (on the
 # player) becomes the field camera, and whose ground and prop are models of
 # the scene (each made once), drawn with that camera's view: in the draw
-# log's frames the ground (its 8 x 8 checker), the prop (the demo texture,
-# 4 x 4, its root mesh) and the sky map's dome (2 x 2) are placed at the
+# log's frames the ground (its 512 x 512 painted map), the prop (the demo
+# texture, 4 x 4, its root mesh) and the sky map's dome (256 x 256) are placed at the
 # map's origin
 # through a view whose eye stands at the camera's eye offset (0, 250, -600)
 # from its focus, 80 above the followed point (the player, whom the map

@@ -722,8 +722,10 @@ def check_battle(img):
 
 
 # The result: its lines (EXP, Bonus EXP, Max Combo, SP, Gald, Time, Grade)
-# in light glyphs above the stage, over the path's warm sky and dark
-# distance, where the fight draws nothing light; below them the gauges as in
+# in light glyphs above the stage, over the sky's blue, its clouds (thin
+# there and greyed by the blue, tools/demo_scenery.h DemoSkyPack: never as
+# light and grey-free as the glyphs) and the stage's wooded hills, where the
+# fight draws nothing else light; below them the gauges as in
 # the fight (no white veil over the frame, as at the fight's start and end).
 RESULT_LINES = (400, 130, 1040, 265)
 

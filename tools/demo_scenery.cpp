@@ -493,7 +493,9 @@ ModelPackFiles DemoSkyPack(float half, float height) {
     const float band = Smooth(0.15f, 0.4f, t) * (1.0f - Smooth(0.8f, 0.92f, t));
     const float cloud = Smooth(0.52f, 0.7f, n) * band;
     const float shade = 0.86f + 0.14f * TileNoise(u, t, 16, 229);
-    return Opaque(Mix(c, Scaled(Rgb{250, 250, 252}, shade), cloud * 0.9f));
+    // At most 0.7 cloud over the blue: white enough to read as cloud, never
+    // the pure light grey of the screen's glyphs.
+    return Opaque(Mix(c, Scaled(Rgb{246, 247, 250}, shade), cloud * 0.7f));
   });
   return WriteModelPack(MeshEntries(StripMesh(v, "sky"), {sky}, false));
 }

@@ -108,7 +108,9 @@ DemoLook DemoMapLook(bool rain, bool ring = false) {
   look.water = WriteWaterData(water);
   SkyDataDesc sky;
   sky.values[1] = 1;
-  const float keys[2][3][3] = {{{90, 140, 220}, {150, 190, 240}, {230, 240, 255}},
+  // The clear keys match the sky map's painted dome about the horizon,
+  // which they meet at the top of the view.
+  const float keys[2][3][3] = {{{70, 120, 205}, {120, 165, 225}, {176, 202, 234}},
                                {{80, 85, 95}, {110, 115, 125}, {150, 155, 160}}};
   for (int i = 0; i < 3; ++i)
     sky.keys.push_back({0.5f * float(i), {keys[rain][i][0], keys[rain][i][1], keys[rain][i][2]}});
