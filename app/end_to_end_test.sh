@@ -1484,7 +1484,7 @@ fi
 grep "^zandu: battle stage\|^zandu: map ebgdemo" "$tmp/battle.err" | grep -qv " drawn$" &&
   fail "battle: $(grep "^zandu: battle stage\|^zandu: map ebgdemo" "$tmp/battle.err" | grep -v -m1 " drawn$")"
 if [ -f "$tmp/battle-draws.txt" ]; then
-  stage_frames=$(sed -n 's/^frame \([0-9]*\) draw [0-9]* .* tex0 2d 8x8$/\1/p' "$tmp/battle-draws.txt" | sort -u | wc -l)
+  stage_frames=$(sed -n 's/^frame \([0-9]*\) draw [0-9]* .* tex0 2d 512x512$/\1/p' "$tmp/battle-draws.txt" | sort -u | wc -l)
   [ "$stage_frames" -ge 3 ] || fail "battle: the stage's ground drawn in $stage_frames logged frames (expected every one)"
 fi
 # The arena's ground breaks (its BG row names the stage effect
@@ -1810,7 +1810,7 @@ over = 0
 for f, ds in sorted(draws.items()):
     shards = [i for i, d in enumerate(ds) if d[0] == "indexed" and d[2] == 4 and d[3] == "2d 800x450" and d[1] % 3 == 0]
     assert shards, (f, "no shard triangles on the capture")
-    ground = [i for i, d in enumerate(ds) if d[3] == "2d 8x8"]
+    ground = [i for i, d in enumerate(ds) if d[3] == "2d 512x512"]
     over += bool(ground) and ground[0] < shards[0]
     assert len(shards) % 2 == 0, (f, len(shards))
     for a, b in zip(shards[0::2], shards[1::2]):
@@ -1976,8 +1976,8 @@ end_case
 # 19. The demo map's pack: built into a map whose following camera (on the
 # player) becomes the field camera, and whose ground and prop are models of
 # the scene (each made once), drawn with that camera's view: in the draw
-# log's frames the ground (its 8 x 8 checker), the prop (the demo texture,
-# 4 x 4, its root mesh) and the sky map's dome (2 x 2) are placed at the
+# log's frames the ground (its 512 x 512 painted map), the prop (the demo
+# texture, 4 x 4, its root mesh) and the sky map's dome (256 x 256) are placed at the
 # map's origin
 # through a view whose eye stands at the camera's eye offset (0, 250, -600)
 # from its focus, 80 above the followed point (the player, whom the map
@@ -2013,7 +2013,7 @@ for l in open(sys.argv[1], errors="replace"):
     if m:
         views[int(m[1])] = ([float(v) for v in m[2].split(",")], [float(v) for v in m[3].split(",")])
         continue
-    m = re.match(r"frame (\d+) draw (\d+) indexed .* program [23]000 set [0-9a-f]* tex0 2d (8x8|4x4|2x2)$", l)
+    m = re.match(r"frame (\d+) draw (\d+) indexed .* program [23]000 set [0-9a-f]* tex0 2d (512x512|4x4|256x256)$", l)
     if m:
         draws.setdefault(int(m[1]), []).append((int(m[2]), m[3]))
         continue
@@ -2037,16 +2037,16 @@ forward = [v / n for v in d]
 # draw side).
 first = min((f for f, (e, _) in views.items() if max(abs(a - b) for a, b in zip(e, eye)) <= 0.5), default=None)
 assert first is not None, "no frame drawn through the field camera's view"
-both = [f for f, ds in sorted(draws.items()) if f >= first and {"8x8", "4x4", "2x2"} <= {k for _, k in ds}]
+both = [f for f, ds in sorted(draws.items()) if f >= first and {"512x512", "4x4", "256x256"} <= {k for _, k in ds}]
 assert len(both) >= 3, "ground, prop and sky drawn together in %d logged frames" % len(both)
 for f in both:
     e, w = views[f]
     assert max(abs(a - b) for a, b in zip(e, eye)) <= 0.5, (f, e)
     assert max(abs(a - b) for a, b in zip(w, forward)) <= 0.005, (f, w)
-    # The ground and the sky each one plain square at the origin; the
+    # The ground (a square) and the sky (a dome) each one mesh about the origin; the
     # prop's meshes hang on its bones, its root mesh at the origin.
     at_origin = {k for i, k in draws[f] if max(abs(v) for v in origins[(f, i)]) <= 0.5}
-    assert at_origin == {"8x8", "4x4", "2x2"}, (f, [(k, origins[(f, i)]) for i, k in draws[f]])
+    assert at_origin == {"512x512", "4x4", "256x256"}, (f, [(k, origins[(f, i)]) for i, k in draws[f]])
     assert all(max(abs(v) for v in origins[(f, i)]) <= 0.5 for i, k in draws[f] if k != "4x4"), f
     # The colour fog of the demo map's default record: (170, 190, 220)
     # from 800 to 9000.

@@ -50,7 +50,7 @@ playthrough: the burst of a play-through (FOLDER/burst/N.png, listed in INDEX
        with the log's line counts before and after each shot): one shot of
        each of six moments, placed by the log lines around it, shows that
        moment's screen (the title's menu window, the demo map's sky and
-       ground, the shopkeeper's talk balloon, the battle's gauges, its
+       earth, the shopkeeper's talk balloon, the battle's gauges, its
        result's lines and the camp menu's background); the passing shot of each (else one of its
        moment) is copied to FOLDER/shot1.png ... shot6.png.
 
@@ -651,30 +651,35 @@ def check_title(img):
     return wrong, f"{prompt} prompt pixels"
 
 
-# The demo map under the follow camera: its sky dome (keys (90, 140, 220) at
-# the horizon, (150, 190, 240) half-way, (230, 240, 255) at the top,
-# tools/demodata/demo_field.cpp) fills the rows between the 2D band at the
-# top of the screen and the horizon, which the camera's pitch keeps near row
-# 138; the ground's olive texels fill the bottom rows, in front of every
-# model on the map. The path map's sky is of other keys, the title and the
-# menus draw no sky.
-FIELD_SKY = (40, 128)
+# The demo map under the follow camera: the sky map's painted dome
+# (tools/demo_scenery.h DemoSkyPack) fills the top rows, above the houses
+# and trees of the town's backdrop (rows 40 to 160 about the horizon, which
+# the camera's pitch keeps near row 138): its blue, lighter towards the
+# horizon, or its white clouds; the bottom rows
+# show the trodden earth of the town's square (DemoTownGroundPack), where
+# the leader stands, in front of every model on the map. Any renderer that
+# draws the two textured meshes shows their texels' colours there, lit and
+# fogged only towards white or the fog's pale blue; the battle's stage has
+# grass where the square has earth, the title and the menus draw no sky.
+FIELD_SKY = (0, 36)
 FIELD_GROUND = (640, 720)
 
 
 def check_field(img):
-    sky = img[FIELD_SKY[0]:FIELD_SKY[1]]
+    sky = img[FIELD_SKY[0]:FIELD_SKY[1]].astype(int)
     r, g, b = sky[..., 0], sky[..., 1], sky[..., 2]
-    blue = float(((b > 200) & (b - r > 50) & (b > g + 20)).mean())
-    ground = img[FIELD_GROUND[0]:FIELD_GROUND[1]]
+    blue = (b > 180) & (b - r > 40) & (b >= g)
+    cloud = (sky.min(axis=2) > 190) & (sky.max(axis=2) - sky.min(axis=2) < 60)
+    sky_share = float((blue | cloud).mean())
+    ground = img[FIELD_GROUND[0]:FIELD_GROUND[1]].astype(int)
     r, g, b = ground[..., 0], ground[..., 1], ground[..., 2]
-    olive = float(((g > b + 10) & (g >= r) & (g > 60) & (g < 160)).mean())
+    earth = float(((r > g + 8) & (g > b + 8) & (r > 80) & (r < 230)).mean())
     wrong = []
-    if blue < 0.9:
-        wrong.append(f"{blue:.2f} of rows {FIELD_SKY} in the sky's blue (expected 0.9)")
-    if olive < 0.9:
-        wrong.append(f"{olive:.2f} of rows {FIELD_GROUND} in the ground's olive (expected 0.9)")
-    return wrong, f"sky {blue:.2f}, ground {olive:.2f}"
+    if sky_share < 0.9:
+        wrong.append(f"{sky_share:.2f} of rows {FIELD_SKY} in the sky's blue or its clouds (expected 0.9)")
+    if earth < 0.9:
+        wrong.append(f"{earth:.2f} of rows {FIELD_GROUND} in the town square's earth (expected 0.9)")
+    return wrong, f"sky {sky_share:.2f}, ground {earth:.2f}"
 
 
 # The shopkeeper's greeting: the talk balloon (tools/balloon_model.h) across
@@ -732,8 +737,10 @@ def check_battle(img):
 
 
 # The result: its lines (EXP, Bonus EXP, Max Combo, SP, Gald, Time, Grade)
-# in light glyphs above the stage, over the path's warm sky and dark
-# distance, where the fight draws nothing light; below them the gauges as in
+# in light glyphs above the stage, over the sky's blue, its clouds (thin
+# there and greyed by the blue, tools/demo_scenery.h DemoSkyPack: never as
+# light and grey-free as the glyphs) and the stage's wooded hills, where the
+# fight draws nothing else light; below them the gauges as in
 # the fight (no white veil over the frame, as at the fight's start and end).
 RESULT_LINES = (400, 130, 1040, 265)
 
@@ -754,9 +761,11 @@ def check_result(img):
 
 
 # The camp menu: the demo menu background (a pale green-grey) behind every
-# camp screen, seen in the side strips that the screens' panels leave free;
-# the field's sky is blue, the battle's stage warm, the title black.
-CAMP_SIDES = ((0, 40, 160, 590), (1120, 40, 1280, 590))
+# camp screen, seen in the side strips that the screens' panels leave free,
+# below the background's rim (above it, in the top corners, the menu camera
+# sees the sky map's dome); the field's ground there is earth and grass,
+# the battle's stage grass, the title black.
+CAMP_SIDES = ((0, 400, 160, 590), (1120, 400, 1280, 590))
 # The camp screens' help bar along the bottom (the layout's help bar set,
 # 1280 x 40 units in the demo menu panel 1's green, shown at y 596-624 over x
 # 166-1114): its rows, inside it, away from its ends. Only an open camp

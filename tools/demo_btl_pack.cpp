@@ -12,6 +12,7 @@
 #include "tools/cscript_writer.h"
 #include "tools/dds_writer.h"
 #include "tools/demo_model.h"
+#include "tools/demo_scenery.h"
 #include "tools/demo_motion.h"
 #include "tools/demo_path_program.h"
 #include "tools/demo_status.h"
@@ -414,10 +415,14 @@ Bytes DemoBtlEffectPack() {
   parts.push_back({"END", "end", {0}});
   // The hits' sparks and the units' arte and learning effects (resident,
   // each member under its effect rows' name): long-life packs, whose
-  // effects end 180 frames after they are placed, each with one part, the
-  // demo model (no attack set has the parts' names, so they do not strike).
+  // effects end 180 frames after they are placed, each with one part, a
+  // spark of light (no attack set has the parts' names, so they do not
+  // strike): warm for the hits, pale blue for the auras.
   const auto longLife = [](const char* name, const char* part, float scale) {
-    const std::array<Bytes, 10> model = DemoModelEntries(scale);
+    const bool hit = std::string(part) == "EF_HIT";
+    const std::array<Bytes, 10> model =
+        DemoSparkEntries(scale, hit ? "DEMO_HIT_GLOW" : "DEMO_AURA_GLOW",
+                         hit ? std::array<float, 3>{255, 190, 90} : std::array<float, 3>{140, 200, 255});
     std::vector<EffectPackEntry> entries;
     AddEffectModel(&entries, std::string(name) + "/" + part, std::vector<Bytes>(model.begin(), model.end()));
     entries.push_back({"END", "end", {0}});

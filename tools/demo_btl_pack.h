@@ -56,7 +56,7 @@ Bytes DemoBtlEffectData();
 constexpr const char* kDemoArenaStageEffect = "ebg_demo_arena";
 // "btl/BTL_EFFECT.dat", the battle's effect character pack: the ground
 // break's gadget kDemoGroundBreakGadget (a packed effect pack whose model is
-// a patch of dust, tools/demo_model.h) and the resident effects
+// a patch of dust, tools/demo_scenery.h) and the resident effects
 // kDemoHitSpark and kDemoUnitAura. The ground break's crack texture
 // kDemoGroundBreakCrack (32 x 32, white crossing lines and a ring on clear)
 // is in the battle pack's common character pack "BTL_COMMON", which the
@@ -67,8 +67,9 @@ constexpr const char* kDemoGroundBreakGadget = "E_B000";
 // and of the units' arte and learned-arte effects (rows 104 and 234), also
 // in "btl/BTL_EFFECT.dat": long-life packs (kDemoLongLifePack, whose effects
 // end 180 frames after they are placed: the demo packs carry no scripts to
-// end their parts), with one part "<name>/EF_HIT" (the demo model at a tenth
-// of the battle bodies' scale) and "<name>/EF_AURA" (at a quarter).
+// end their parts), with one part "<name>/EF_HIT" (a warm spark of light,
+// tools/demo_scenery.h, reaching a tenth of the battle bodies' scale out)
+// and "<name>/EF_AURA" (a pale blue one, a quarter).
 constexpr const char* kDemoLongLifePack = "E_M820";
 constexpr const char* kDemoHitSpark = "btl_spark";
 constexpr const char* kDemoUnitAura = "btl_aura";

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "tools/bone_table_writer.h"
+#include "tools/demo_scenery.h"
 #include "tools/dds_writer.h"
 #include "tools/motion_clip_writer.h"
 #include "tools/particle_emitter_writer.h"
@@ -307,36 +308,7 @@ namespace {
 std::array<Bytes, 10> SquareEntries(const std::vector<std::vector<float>>& corners, const char* name,
                                     const char* texture, const std::array<uint8_t, 3>& on,
                                     const std::array<uint8_t, 3>& off, uint32_t n) {
-  std::array<Bytes, 10> e;
-  e[0] = WriteRootBoneTable();
-
-  ModelDescriptionDesc d;
-  d.palette = {1};
-  ModelMeshDesc plate;  // plain, drawn from both sides
-  plate.flags = 0x1;
-  plate.vertexFormat = 0x30 | 1;
-  plate.vertexCount = 4;
-  plate.boneId = 1;
-  plate.materialId = 10;
-  plate.value32 = 32;
-  plate.geometry = Geometry(corners);
-  plate.subsets = WriteMeshSubsets({{4, {0, 1, 2, 3}}});
-  plate.name = name;
-  d.meshes = {plate};
-  ModelDescriptionFiles files = WriteModelDescription(d);
-  e[1] = files.entry1;
-  e[2] = files.entry2;
-
-  MaterialDesc ground;
-  ground.id = 10;
-  ground.name = "ground";
-  MaterialLayerDesc layer;
-  layer.texture = texture;
-  ground.layers = {layer};
-  e[6] = WriteMaterialAnimSet({ground});
-
-  CheckerTexture(texture, on, off, e, n);
-  return e;
+  return SquareModelEntries(corners, name, CheckerImage(texture, on, off, n));
 }
 
 ModelPackFiles Square(const std::vector<std::vector<float>>& corners, const char* name, const char* texture,
@@ -367,60 +339,6 @@ ModelPackFiles DemoGroundPack(float half) {
   // An 8 x 8 checker of two dull olive greys (neither the demo model's
   // orange nor its blue), repeated four times across.
   return Square(GroundCorners(half), "ground", kDemoGroundTexture, {70, 95, 90}, {80, 105, 100}, 8);
-}
-
-ModelPackFiles DemoPathGroundPack(float half, float y) {
-  std::vector<std::vector<float>> corners = GroundCorners(half);
-  for (std::vector<float>& c : corners) c[1] = y;
-  return Square(corners, "ground", kDemoPathGroundTexture, {120, 96, 64}, {132, 108, 74}, 8);
-}
-
-ModelPackFiles DemoGroundBreakPack(float half) {
-  std::array<Bytes, 10> e =
-      SquareEntries(GroundCorners(half), "ground", kDemoGroundTexture, {70, 95, 90}, {80, 105, 100}, 8);
-  MaterialDesc ground;
-  ground.id = 10;
-  ground.name = "GROUND_BREAK";
-  MaterialLayerDesc base;
-  base.texture = kDemoGroundTexture;
-  // The break layer spans the ground once: a quarter of its coordinates,
-  // v turned over (v' = 1 - v / 4), as a target drawn from below shows.
-  MaterialLayerDesc cracks;
-  cracks.mode = kDemoGroundBreakLayerMode;
-  cracks.texture = kDemoGroundBreakTexture;
-  cracks.addressFlags = 0xC;  // clamped in u and v
-  cracks.scale[0] = 0.25f;
-  cracks.scale[1] = -0.25f;
-  cracks.offset[1] = 1.0f;
-  ground.layers = {base, cracks};
-  e[6] = WriteMaterialAnimSet({ground});
-  TextureBlockDesc block;
-  block.textures2D.push_back(CheckerImage(kDemoGroundTexture, {70, 95, 90}, {80, 105, 100}, 8));
-  // The broken ground's look: dark earth, a quarter of the brightness the
-  // break layer's mid-grey leaves unchanged.
-  block.textures2D.push_back(CheckerImage(kDemoGroundBreakTexture, {30, 34, 38}, {40, 44, 48}, 16));
-  TextureBlockFiles tex = WriteTextureBlock(block);
-  e[8] = tex.header;
-  e[9] = tex.data;
-  return WriteModelPack(e);
-}
-
-std::array<Bytes, 10> DemoDustEntries(float half) {
-  // A 2 x 2 checker of sandy browns, once across, lying 1 above the ground.
-  return SquareEntries({{-half, 1, -half, 0, 1, 0, 0, 0},
-                        {half, 1, -half, 0, 1, 0, 1, 0},
-                        {-half, 1, half, 0, 1, 0, 0, 1},
-                        {half, 1, half, 0, 1, 0, 1, 1}},
-                       "dust", kDemoDustTexture, {90, 140, 180}, {110, 160, 200}, 2);
-}
-
-ModelPackFiles DemoSkyPack(float half, float height) {
-  // A 2 x 2 checker of two pale blues overhead, facing down.
-  return Square({{-half, height, -half, 0, -1, 0, 0, 0},
-                 {half, height, -half, 0, -1, 0, 1, 0},
-                 {-half, height, half, 0, -1, 0, 0, 1},
-                 {half, height, half, 0, -1, 0, 1, 1}},
-                "sky", kDemoSkyTexture, {150, 190, 230}, {160, 200, 235}, 2);
 }
 
 }  // namespace tools

@@ -43,32 +43,9 @@ ModelPackFiles DemoPlatePack();
 constexpr const char* kDemoPlateTexture = "DEMO_PLATE";
 // The demo ground: a square of 2 x `half` units lying in the x-z plane at
 // height 0, facing up, on an 8 x 8 checker of olive greys repeated four
-// times; the demo battle stages lay it out as their ground.
+// times; the map tests lay it out as their ground.
 ModelPackFiles DemoGroundPack(float half);
 constexpr const char* kDemoGroundTexture = "DEMO_GROUND";
-// The same ground broken by the battle: its material "GROUND_BREAK" has a
-// second layer (mode kDemoGroundBreakLayerMode) on the ground-break texture
-// kDemoGroundBreakTexture (16 x 16, dark), spanning the ground once, which
-// the battle's ground break replaces by its render target; the demo shader
-// pack draws such a material as the ground times twice the second layer, so
-// that the target's mid-grey leaves the ground as it is.
-ModelPackFiles DemoGroundBreakPack(float half);
-constexpr const char* kDemoGroundBreakTexture = "B_GB_DEMO_GROUND";
-constexpr uint32_t kDemoGroundBreakLayerMode = 2;
-// A patch of dust: a square of 2 x `half` units lying 1 above the ground,
-// facing up, on a 2 x 2 checker of sandy browns (kDemoDustTexture): the ten
-// entries of a model, for the effect packs of the ground break's cracks.
-std::array<Bytes, 10> DemoDustEntries(float half);
-constexpr const char* kDemoDustTexture = "DEMO_DUST";
-// The demo sky: a square of 2 x `half` units at `height` above the ground,
-// facing down, on a 2 x 2 checker of pale blues; the demo sky map's dome.
-ModelPackFiles DemoSkyPack(float half, float height);
-constexpr const char* kDemoSkyTexture = "DEMO_SKY";
-// The path map's ground: a square of 2 x `half` units lying `y` above the
-// origin, facing up, on an 8 x 8 checker of sandy earth browns
-// (kDemoPathGroundTexture) repeated four times across.
-ModelPackFiles DemoPathGroundPack(float half, float y);
-constexpr const char* kDemoPathGroundTexture = "DEMO_PATH_GROUND";
 // Paths in the demo data folder.
 constexpr const char* kDemoModelPath = "model/demo_model.dat";
 constexpr const char* kDemoModelTexturePath = "model/demo_model.txd";

@@ -17,6 +17,7 @@
 #include "tools/demo_map_program.h"
 #include "tools/demo_model.h"
 #include "tools/demo_motion.h"
+#include "tools/demo_scenery.h"
 #include "tools/demo_path_program.h"
 #include "tools/demo_plate_script.h"
 #include "tools/effect_pack_writer.h"
@@ -109,7 +110,9 @@ DemoLook DemoMapLook(bool rain, bool ring = false) {
   look.water = WriteWaterData(water);
   SkyDataDesc sky;
   sky.values[1] = 1;
-  const float keys[2][3][3] = {{{90, 140, 220}, {150, 190, 240}, {230, 240, 255}},
+  // The clear keys match the sky map's painted dome about the horizon,
+  // which they meet at the top of the view.
+  const float keys[2][3][3] = {{{70, 120, 205}, {120, 165, 225}, {176, 202, 234}},
                                {{80, 85, 95}, {110, 115, 125}, {150, 155, 160}}};
   for (int i = 0; i < 3; ++i)
     sky.keys.push_back({0.5f * float(i), {keys[rain][i][0], keys[rain][i][1], keys[rain][i][2]}});
@@ -214,13 +217,17 @@ Bytes DemoMapPack() {
   e[100] = {"MOT_DMAP_PROP", "motion", WriteMotionClip(clip)};
   // Each model part's model file in its entry, its texture file in the
   // named entry of its name.
-  const ModelPackFiles ground = DemoGroundPack(4000);
+  const ModelPackFiles ground = DemoTownGroundPack(4000);
   const ModelPackFiles prop = WriteModelPack(DemoModelEntries(100.0f, DemoGateLook(100.0f)));
+  // The town's houses and trees stand round it, far from every walk.
+  const ModelPackFiles houses = DemoBackdropPack(3600, -50, 650, 32, 8, DemoTownBackdropImage());
   e[50] = {"MDL_DMAP_GROUND.TXV", "", ground.texture};
   e[51] = {"MDL_DMAP_PROP.TXV", "", prop.texture};
+  e[55] = {"MDL_DMAP_HOUSES.TXV", "", houses.texture};
   AddDemoGadgets(&e);
   e[101] = {"MDL_DMAP_GROUND", "", ground.model};
   e[111] = {"MDL_DMAP_PROP", "", prop.model};
+  e[121] = {"MDL_DMAP_HOUSES", "", houses.model};
   AddDemoEnvironment(&e);
   return WriteMapPack("dmap00", e);
 }
@@ -331,7 +338,7 @@ std::vector<std::pair<std::string, Bytes>> DemoMapEntries(bool damageMapList, bo
       {"dmap00.dat", WriteKwzcZlib(map)},
       {"skynormal.dat", WriteKwzcZlib(SkyPack("skynormal", "MDL_SKY_DOME", "sky", DemoSkyPack(12000, 1000)))},
       {"fieldnormalfld_a_HRC.dat",
-       WriteKwzcZlib(SkyPack("fieldnormalfld_a_HRC", "MDL_WORLD", "", DemoGroundPack(12000)))},
+       WriteKwzcZlib(SkyPack("fieldnormalfld_a_HRC", "MDL_WORLD", "", DemoWorldGroundPack(12000)))},
       {"titletitle.dat", WriteKwzcZlib(WriteMapPack("titletitle", {{50, {"TITLE.DAT", "", Bytes(512, 1)}}}))},
       {"dmap01.dat", WriteKwzcZlib(DemoPathMapPack())},
       {"mpv.dat", DemoPartVisibility()}};

@@ -3,7 +3,7 @@
 #include <map>
 #include <string>
 
-#include "tools/demo_model.h"
+#include "tools/demo_scenery.h"
 #include "tools/demo_path_program.h"
 #include "tools/env_data_writer.h"
 #include "tools/field_data_writer.h"
@@ -83,8 +83,13 @@ Bytes DemoPathMapPack() {
   e[0] = {"DMAP01.KZ5CAMD", "", WriteCameraData(cam)};
   e[1] = {"DMAP01_GROUND.TRSH", "", WriteFlatGroundTrsh(kHalf, kGroundY)};
   const ModelPackFiles ground = DemoPathGroundPack(kHalf, kGroundY);
+  // Hedges, trees and low hills round the fields, past every place the
+  // walks reach.
+  const ModelPackFiles hedges = DemoBackdropPack(1400, kGroundY - 50, kGroundY + 450, 24, 6, DemoPathBackdropImage());
   e[50] = {"MDL_DMAP01_GROUND.TXV", "", ground.texture};
+  e[51] = {"MDL_DMAP01_HEDGES.TXV", "", hedges.texture};
   e[101] = {"MDL_DMAP01_GROUND", "", ground.model};
+  e[111] = {"MDL_DMAP01_HEDGES", "", hedges.model};
   // The environment: the default records, then the mist's.
   const PathLook clear = Look(false), mist = Look(true);
   const std::string weather = std::string(" weather=") + kDemoPathWeather;

@@ -9,76 +9,22 @@
 #include <functional>
 #include <string>
 
-#include "tools/dds_writer.h"
+#include "tools/demo_scenery.h"
 
 namespace tools::demodata {
 namespace {
 
-struct Texel {
-  float r, g, b, a;  // 0 .. 1
-};
+using Texel = PaintTexel;
 
 float Clamp01(float v) { return std::min(1.0f, std::max(0.0f, v)); }
-
-// An image of width x height texels; `texel` gets the texel centre's
-// coordinates, each from -1 (left, top) to 1 (right, bottom).
-TextureBlockImage Draw(const char* name, uint32_t width, uint32_t height,
-                       const std::function<Texel(float x, float y)>& texel) {
-  Bytes pixels;
-  pixels.reserve(size_t(width) * height * 4);
-  for (uint32_t j = 0; j < height; ++j) {
-    for (uint32_t i = 0; i < width; ++i) {
-      const float x = (2.0f * float(i) + 1.0f) / float(width) - 1.0f;
-      const float y = (2.0f * float(j) + 1.0f) / float(height) - 1.0f;
-      const Texel t = texel(x, y);
-      for (float c : {t.b, t.g, t.r, t.a}) pixels.push_back(static_cast<uint8_t>(std::lround(Clamp01(c) * 255.0f)));
-    }
-  }
-  return TextureBlockImage{name, width, height, 1, WriteDds(DdsBgra32(width, height, 1), pixels)};
-}
-
-// Value noise that repeats every `period` lattice cells: a hashed value at
-// each lattice point, blended with a smooth step.
-float Lattice(int x, int y, int period, uint32_t seed) {
-  x = ((x % period) + period) % period;
-  y = ((y % period) + period) % period;
-  uint32_t h = uint32_t(x) * 374761393u + uint32_t(y) * 668265263u + seed * 2246822519u;
-  h = (h ^ (h >> 13)) * 1274126177u;
-  h ^= h >> 16;
-  return float(h & 0xFFFF) / 65535.0f;
-}
-
-float SmoothNoise(float u, float v, int period, uint32_t seed) {
-  const float fu = std::floor(u), fv = std::floor(v);
-  const int x = int(fu), y = int(fv);
-  float tu = u - fu, tv = v - fv;
-  tu = tu * tu * (3 - 2 * tu);
-  tv = tv * tv * (3 - 2 * tv);
-  const float a = Lattice(x, y, period, seed), b = Lattice(x + 1, y, period, seed);
-  const float c = Lattice(x, y + 1, period, seed), d = Lattice(x + 1, y + 1, period, seed);
-  return (a + (b - a) * tu) + ((c + (d - c) * tu) - (a + (b - a) * tu)) * tv;
-}
-
-// Four octaves over the unit square (u, v in 0 .. 1), repeating at its
-// edges so that a tiled layer shows no seams; about 0 .. 1.
-float Fractal(float u, float v, int period, uint32_t seed) {
-  float sum = 0.0f, weight = 0.5f, total = 0.0f;
-  for (int octave = 0; octave < 4; ++octave) {
-    const int p = period << octave;
-    sum += weight * SmoothNoise(u * float(p), v * float(p), p, seed + uint32_t(octave));
-    total += weight;
-    weight *= 0.5f;
-  }
-  return sum / total;
-}
 
 float Radius(float x, float y) { return std::sqrt(x * x + y * y); }
 
 // Cloud top: white puffs over about half of the texture, opaque in
 // their middles and thinning out at their edges.
 TextureBlockImage CloudTop() {
-  return Draw("_SYS_SKY_CLOUD_TOP0", 128, 128, [](float x, float y) {
-    const float n = Fractal(x * 0.5f + 0.5f, y * 0.5f + 0.5f, 4, 11);
+  return PaintImage("_SYS_SKY_CLOUD_TOP0", 128, 128, [](float x, float y) {
+    const float n = TileNoise(x * 0.5f + 0.5f, y * 0.5f + 0.5f, 4, 11);
     const float density = Clamp01((n - 0.44f) * 4.0f);
     const float shade = 1.0f - 0.12f * density;
     return Texel{shade, shade, std::min(1.0f, shade + 0.03f), density * 0.95f};
@@ -87,8 +33,8 @@ TextureBlockImage CloudTop() {
 
 // Cloud alpha map: an opaque grey noise the layer's alpha is scaled by.
 TextureBlockImage CloudAlphaMap() {
-  return Draw("_SYS_SKY_CLOUD_ALPHA_MAP0", 64, 64, [](float x, float y) {
-    const float n = 0.5f + 0.5f * Fractal(x * 0.5f + 0.5f, y * 0.5f + 0.5f, 2, 23);
+  return PaintImage("_SYS_SKY_CLOUD_ALPHA_MAP0", 64, 64, [](float x, float y) {
+    const float n = 0.5f + 0.5f * TileNoise(x * 0.5f + 0.5f, y * 0.5f + 0.5f, 2, 23);
     return Texel{n, n, n, 1.0f};
   });
 }
@@ -96,8 +42,8 @@ TextureBlockImage CloudAlphaMap() {
 // Side band: a ridge of clouds along the horizon, solid below a wavy top
 // edge (the band's top row is v = 0).
 TextureBlockImage CloudSide() {
-  return Draw("_SYS_SKY_CLOUD_SIDE0", 128, 32, [](float x, float y) {
-    const float top = -0.2f + 0.9f * (Fractal(x * 0.5f + 0.5f, 0.25f, 4, 37) - 0.5f);
+  return PaintImage("_SYS_SKY_CLOUD_SIDE0", 128, 32, [](float x, float y) {
+    const float top = -0.2f + 0.9f * (TileNoise(x * 0.5f + 0.5f, 0.25f, 4, 37) - 0.5f);
     const float a = Clamp01((y - top) * 4.0f);
     return Texel{0.92f, 0.93f, 0.96f, a * 0.85f};
   });
@@ -106,7 +52,7 @@ TextureBlockImage CloudSide() {
 // Sun: a white disc with a warm glow around it that fades out before the
 // image's edge.
 TextureBlockImage Sun() {
-  return Draw("_SYS_SKY_SUN0", 64, 64, [](float x, float y) {
+  return PaintImage("_SYS_SKY_SUN0", 64, 64, [](float x, float y) {
     const float r = Radius(x, y);
     if (r < 0.45f) return Texel{1.0f, 1.0f, 0.96f, 1.0f};
     const float glow = Clamp01(1.0f - (r - 0.45f) / 0.5f);
@@ -116,7 +62,7 @@ TextureBlockImage Sun() {
 
 // Moon: a pale disc with three darker craters.
 TextureBlockImage Moon() {
-  return Draw("_SYS_SKY_MOON0", 64, 64, [](float x, float y) {
+  return PaintImage("_SYS_SKY_MOON0", 64, 64, [](float x, float y) {
     const float r = Radius(x, y);
     const float a = Clamp01((0.9f - r) * 16.0f);
     struct Crater {
@@ -132,21 +78,21 @@ TextureBlockImage Moon() {
 
 // Lens-flare elements: a soft glow, a thin ring and a hexagon.
 TextureBlockImage FlareGlow() {
-  return Draw("_SYS_SKY_LENS_FLARE0", 64, 64, [](float x, float y) {
+  return PaintImage("_SYS_SKY_LENS_FLARE0", 64, 64, [](float x, float y) {
     const float g = Clamp01(1.0f - Radius(x, y));
     return Texel{1.0f, 1.0f, 1.0f, g * g};
   });
 }
 
 TextureBlockImage FlareRing() {
-  return Draw("_SYS_SKY_LENS_FLARE1", 64, 64, [](float x, float y) {
+  return PaintImage("_SYS_SKY_LENS_FLARE1", 64, 64, [](float x, float y) {
     const float d = (Radius(x, y) - 0.7f) / 0.12f;
     return Texel{1.0f, 1.0f, 1.0f, std::exp(-d * d)};
   });
 }
 
 TextureBlockImage FlareHexagon() {
-  return Draw("_SYS_SKY_LENS_FLARE2", 64, 64, [](float x, float y) {
+  return PaintImage("_SYS_SKY_LENS_FLARE2", 64, 64, [](float x, float y) {
     // The largest distance along the three edge normals of a hexagon.
     float d = std::fabs(y);
     d = std::max(d, std::fabs(0.8660254f * x + 0.5f * y));
@@ -159,7 +105,7 @@ TextureBlockImage FlareHexagon() {
 // the radius (the shadow texture's channel and the foot blob are
 // multiplied by it).
 TextureBlockImage ShadowCircle(const char* name) {
-  return Draw(name, 64, 64, [](float x, float y) {
+  return PaintImage(name, 64, 64, [](float x, float y) {
     const float g = Clamp01((0.9f - Radius(x, y)) * 2.5f);
     return Texel{g, g, g, g};
   });
@@ -168,7 +114,7 @@ TextureBlockImage ShadowCircle(const char* name) {
 // The projected light pattern: soft crossing bands, like light through
 // leaves.
 TextureBlockImage ProjectionPattern() {
-  return Draw("_SYS_PROJECTION0", 64, 64, [](float x, float y) {
+  return PaintImage("_SYS_PROJECTION0", 64, 64, [](float x, float y) {
     const float a = 0.5f + 0.5f * std::sin(x * 9.4247780f), b = 0.5f + 0.5f * std::sin(y * 9.4247780f);
     const float g = a * b;
     return Texel{g, g, g * 0.9f, 1.0f};

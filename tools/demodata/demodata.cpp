@@ -65,6 +65,7 @@
 #include "tools/demodata/demo_text.h"
 #include "tools/demodata/demo_world.h"
 #include "tools/demo_model.h"
+#include "tools/demo_scenery.h"
 #include "tools/demo_motion.h"
 #include "tools/demo_path_program.h"
 #include "tools/fps4_writer.h"
