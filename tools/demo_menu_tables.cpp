@@ -221,6 +221,40 @@ std::vector<DictionaryRow> DemoMenuTexts() {
                                                    {30527, "By value"},
                                                    {30528, "Newest"}};
   for (const auto& [id, text] : camp) add(id, text);
+  // The help bar's lines of the camp's and the books' screens, and of the
+  // battle's arts screens.
+  const std::pair<uint32_t, const char*> help[] = {{30013, "Choose what to do."},
+                                                   {30014, "Choose a member."},
+                                                   {30102, "Choose a member to change the order."},
+                                                   {30457, "The order can change once you carry the order book."},
+                                                   {30020, "Choose how each member fights."},
+                                                   {30021, "Choose a way of fighting."},
+                                                   {30022, "Choose a plan."},
+                                                   {30023, "Choose what the plan does."},
+                                                   {30024, "Move the members in the formation."},
+                                                   {30025, "Choose a member to place."},
+                                                   {30097, "Choose a recipe."},
+                                                   {30099, "Choose a dish to cook."},
+                                                   {30100, "A new recipe."},
+                                                   {30101, "Choose who cooks."},
+                                                   {30151, "Choose what to do at the shop."},
+                                                   {30155, "Choose an item."},
+                                                   {30210, "Choose an item to read about."},
+                                                   {30374, "Choose a chapter of the story."},
+                                                   {30375, "Choose a page. \x06(CCL) Back"},
+                                                   {30376, "Choose a monster."},
+                                                   {30535, "Choose a kind of monster."},
+                                                   {30377, "Choose a record."},
+                                                   {30516, "Choose a board."},
+                                                   {30429, "Choose a town."},
+                                                   {30532, "Choose a place."},
+                                                   {30536, "Choose a place on the map."},
+                                                   {30430, "Choose a bonus for the next journey."},
+                                                   {30477, "Set the shortcuts. \x06(L1) Arts set"},
+                                                   {30792, "Set the shortcuts."},
+                                                   {30478, "Choose an art for the slot."},
+                                                   {30479, "Switch arts for automatic use."}};
+  for (const auto& [id, text] : help) add(id, text);
   for (uint32_t c = 0; c <= 10; ++c) add(30486 + c, "Choose an item.");
   for (uint32_t c = 1; c <= 10; ++c) add(30461 + c - 1, "Items " + std::to_string(c));
   add(30754, "Items 11");
