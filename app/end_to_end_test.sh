@@ -382,7 +382,7 @@ grep -q "^zandu: renderer start-up: feature renderers, system pack, custom scree
 grep -q "^zandu: system pack slots 137, ramp values 36, feature programs missing 0$" "$tmp/demo.err" ||
   fail "demo: the system pack did not fill every slot, or a feature program was missing"
 # The menu start-up read the dictionary, the icon textures and font row 0.
-grep -q "^zandu: string dictionary language/string_dic_ENG.so: 596 entries$" "$tmp/demo.err" ||
+grep -q "^zandu: string dictionary language/string_dic_ENG.so: 627 entries$" "$tmp/demo.err" ||
   fail "demo: the English dictionary and its entry count were not told"
 [ "$(grep -c "^zandu: icon texture sim:/UI/.*\.txm loaded$" "$tmp/demo.err")" = 3 ] ||
   fail "demo: the three icon textures were not loaded"
@@ -783,7 +783,7 @@ write_settings text
 wait_for="^zandu: string dictionary sim:"
 run text "$tmp/text" 2
 wait_for=
-grep -q "^zandu: string dictionary sim:/string/string_dic.so: 596 entries$" "$tmp/text.err" ||
+grep -q "^zandu: string dictionary sim:/string/string_dic.so: 627 entries$" "$tmp/text.err" ||
   fail "text: the fallback dictionary was not read"
 [ "$(grep -c "^zandu: glyph map UI/FontTex00.vfn: glyph count does not fit the file at offset 8$" "$tmp/text.err")" = 1 ] ||
   fail "text: the damaged glyph map was not named once with its reason"
