@@ -4188,7 +4188,8 @@ end_case
 # 1024 x 1024 target, and after them, on
 # the 800 x 450 screen, exactly one strip of 4 corners (program 30400,
 # blended by its alpha, depth off, whatever kind 4's screen copy before it
-# left) shows that target's texture.
+# left) shows that target's texture. The prompt glyphs' key texture has the
+# same size, but a glyph is drawn as a strip of 6 indices.
 python3 - "$tmp/fieldmap-draws.txt" <<'PY' || fail "offscreen: the offscreen model and its quad"
 import re, sys
 frames = {}
@@ -4207,7 +4208,7 @@ for l in open(sys.argv[1], errors="replace"):
 shown = []
 for f, draws in sorted(frames.items()):
     into = [i for i, d in draws.items() if d[7] == "2d 1024x1024"]
-    quads = [i for i, d in draws.items() if d[6] == "2d 1024x1024"]
+    quads = [i for i, d in draws.items() if d[6] == "2d 1024x1024" and d[1] == 4]
     if not into and not quads:
         continue
     assert len(into) == 5 and all(draws[i][3] == "1024x1024" and draws[i][5:7] == ["2000", "2d 4x4"] for i in into), \
