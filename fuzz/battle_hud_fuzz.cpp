@@ -101,7 +101,9 @@ void FuzzText(fuzz::FuzzInput& in, CSysPrimitive& batch) {
   if (batch.GetVertexCount() > 0) {
     CHECK(batch.GetVertexCount() == passes * 4 * glyphs);
     CHECK(passes == 1 || passes == 2);
-    CHECK(batch.GetIndexCount() == passes * (5 * glyphs - 1));
+    // Each pass is one strip of its glyphs; a shadow's pass and the text's
+    // are kept apart by one cut.
+    CHECK(batch.GetIndexCount() == passes * (5 * glyphs - 1) + (passes - 1));
     for (int i = 0; i < batch.GetIndexCount(); ++i) {
       const uint16_t x = batch.GetIndices()[i];
       CHECK(x == 0xFFFF || x < batch.GetVertexCount());
